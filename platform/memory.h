@@ -1,0 +1,69 @@
+// Heap storage and secret wiping.
+//
+// All library storage comes from the platform heap through HeapAllocator, so
+// an allocation failure is the fatal diagnostic, never an exception.
+// SecretVec additionally zero-fills its whole reserved storage before it is
+// released, including the old storage left behind when it grows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "platform/fatal.h"
+#include "platform/os.h"
+
+namespace fcmp {
+
+// Zero-fills len bytes in a way the compiler cannot elide.
+void secure_wipe(void* ptr, size_t len);
+
+// Zero-fills a plain value in place.
+template <typename T>
+  requires std::is_trivially_copyable_v<T>
+void wipe_value(T& value) {
+  secure_wipe(&value, sizeof(T));
+}
+
+// Allocates n bytes from the platform heap; failure is fatal.
+void* heap_alloc_or_die(size_t n);
+
+template <typename T>
+struct HeapAllocator {
+  using value_type = T;
+  HeapAllocator() = default;
+  template <typename U>
+  HeapAllocator(const HeapAllocator<U>&) {}
+
+  T* allocate(size_t n) { return static_cast<T*>(heap_alloc_or_die(checked_mul(n, sizeof(T)))); }
+  void deallocate(T* p, size_t) { os::heap_free(p); }
+
+  friend bool operator==(const HeapAllocator&, const HeapAllocator&) { return true; }
+};
+
+template <typename T>
+struct WipingAllocator {
+  using value_type = T;
+  WipingAllocator() = default;
+  template <typename U>
+  WipingAllocator(const WipingAllocator<U>&) {}
+
+  T* allocate(size_t n) { return static_cast<T*>(heap_alloc_or_die(checked_mul(n, sizeof(T)))); }
+  void deallocate(T* p, size_t n) {
+    secure_wipe(p, n * sizeof(T));
+    os::heap_free(p);
+  }
+
+  friend bool operator==(const WipingAllocator&, const WipingAllocator&) { return true; }
+};
+
+template <typename T>
+using Vec = std::vector<T, HeapAllocator<T>>;
+
+// For secret elements: every element and the spare capacity are zeroed
+// before the storage goes back to the heap.
+template <typename T>
+using SecretVec = std::vector<T, WipingAllocator<T>>;
+
+}  // namespace fcmp
