@@ -38,8 +38,9 @@ CtOption<Scalar> Scalar::from_repr(const Repr& r) {
   std::memcpy(wide, r.data(), 32);
   const Scalar reduced = from_uniform_bytes(std::span<const uint8_t, 64>(wide));
   secure_wipe(wide, sizeof wide);
-  const Choice top_bit_clear = Choice::from_bit(black_box<uint8_t>(static_cast<uint8_t>(1 ^ (r[31] >> 7))));
-  const Choice is_reduced = Choice::from_bit(black_box<uint8_t>(reduced.ct_eq(Scalar(r)).unwrap_u8()));
+  // Both tests are formed through the barrier of Choice.
+  const Choice top_bit_clear = Choice::from_bit(static_cast<uint8_t>(1 ^ (r[31] >> 7)));
+  const Choice is_reduced = reduced.ct_eq(Scalar(r));
   return {Scalar(r), top_bit_clear & is_reduced};
 }
 
