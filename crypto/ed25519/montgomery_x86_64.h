@@ -1,0 +1,262 @@
+// x86-64 kernels of the Montgomery product modulo p = 2^255 - 19 (64-bit
+// limbs only). They compute exactly what the portable code of montgomery.h
+// computes, with the same closed form of the reduction; compilers keep too
+// few of the carry chains in flags to come close on their own.
+//
+// Only baseline x86-64 instructions are used (mul, adc, sbb, shrd, cmov), so
+// no CPU feature test is needed. cmov selects without a branch; nothing
+// branches on or indexes memory by a value.
+#pragma once
+
+#include <cstdint>
+
+#include "crypto/ed25519/uint.h"
+
+namespace fcmp::field25519::x86_64 {
+
+static_assert(sizeof(Limb) == 8 && U256::kLimbs == 4);
+
+// One product a_i * b_j added into the three-limb column accumulator
+// (lo, hi, top).
+#define FCMP_F25519_COLUMN_STEP(ai, bj, lo, hi, top)                               \
+  "movq " #ai "(%[a]), %%rax\n\t"                                                  \
+  "mulq " #bj "(%[b])\n\t"                                                         \
+  "addq %%rax, %[" #lo "]\n\t"                                                     \
+  "adcq %%rdx, %[" #hi "]\n\t"                                                     \
+  "adcq $0, %[" #top "]\n\t"
+// The same when the column cannot carry past hi.
+#define FCMP_F25519_COLUMN_LAST(ai, bj, lo, hi) \
+  "movq " #ai "(%[a]), %%rax\n\t"               \
+  "mulq " #bj "(%[b])\n\t"                      \
+  "addq %%rax, %[" #lo "]\n\t"                  \
+  "adcq %%rdx, %[" #hi "]\n\t"
+// rax * constant, then added into (lo, hi, top) or (lo, hi).
+#define FCMP_F25519_CONST_STEP(t, k, lo, hi, top) \
+  "movq %[" #t "], %%rax\n\t"                     \
+  "movabsq $" #k ", %%rdx\n\t"                    \
+  "mulq %%rdx\n\t"                                \
+  "addq %%rax, %[" #lo "]\n\t"                    \
+  "adcq %%rdx, %[" #hi "]\n\t"                    \
+  "adcq $0, %[" #top "]\n\t"
+#define FCMP_F25519_CONST_LAST(t, k, lo, hi) \
+  "movq %[" #t "], %%rax\n\t"                \
+  "movabsq $" #k ", %%rdx\n\t"               \
+  "mulq %%rdx\n\t"                           \
+  "addq %%rax, %[" #lo "]\n\t"               \
+  "adcq %%rdx, %[" #hi "]\n\t"
+// Low half of t * constant added into m3.
+#define FCMP_F25519_CONST_LOW(t, k)  \
+  "movabsq $" #k ", %%rax\n\t"       \
+  "imulq %[" #t "], %%rax\n\t"       \
+  "addq %%rax, %[m3]\n\t"
+
+// The reduction of the 512-bit t0..t7 (see montgomery_reduction_generic):
+// m = t_lo * (-p^-1) mod 2^256 by product scanning, then
+// V = t_hi + (m >> 1) + c - h and the conditional subtraction of p.
+// The result is left in t4..t7.
+inline U256 reduce_words(uint64_t t0, uint64_t t1, uint64_t t2, uint64_t t3, uint64_t t4, uint64_t t5,
+                         uint64_t t6, uint64_t t7) {
+  uint64_t m0, m1, m2, m3;
+  __asm__(
+      // m, columns 0 to 2 in full, column 3 by its low halves.
+      "movq %[t0], %%rax\n\t"
+      "movabsq $0x86bca1af286bca1b, %%rdx\n\t"
+      "mulq %%rdx\n\t"
+      "movq %%rax, %[m0]\n\t"
+      "movq %%rdx, %[m1]\n\t"
+      "xorl %k[m2], %k[m2]\n\t"
+      "xorl %k[m3], %k[m3]\n\t"
+      FCMP_F25519_CONST_STEP(t0, 0xbca1af286bca1af2, m1, m2, m3)
+      FCMP_F25519_CONST_STEP(t1, 0x86bca1af286bca1b, m1, m2, m3)
+      FCMP_F25519_CONST_LAST(t0, 0xa1af286bca1af286, m2, m3)
+      FCMP_F25519_CONST_LAST(t1, 0xbca1af286bca1af2, m2, m3)
+      FCMP_F25519_CONST_LAST(t2, 0x86bca1af286bca1b, m2, m3)
+      FCMP_F25519_CONST_LOW(t0, 0x2f286bca1af286bc)
+      FCMP_F25519_CONST_LOW(t1, 0xa1af286bca1af286)
+      FCMP_F25519_CONST_LOW(t2, 0xbca1af286bca1af2)
+      FCMP_F25519_CONST_LOW(t3, 0x86bca1af286bca1b)
+      // t1 = c = bit0(t) & bit255(t); t0 = top limb of t_lo + bit0(t) * 2^255.
+      "movq %[t3], %[t1]\n\t"
+      "shrq $63, %[t1]\n\t"
+      "andq %[t0], %[t1]\n\t"
+      "shlq $63, %[t0]\n\t"
+      "addq %[t3], %[t0]\n\t"
+      // rdx = h = hi(19 * m3) + (t0 < lo(19 * m3)).
+      "movq %[m3], %%rax\n\t"
+      "movl $19, %%edx\n\t"
+      "mulq %%rdx\n\t"
+      "cmpq %%rax, %[t0]\n\t"
+      "adcq $0, %%rdx\n\t"
+      // m >>= 1
+      "shrdq $1, %[m1], %[m0]\n\t"
+      "shrdq $1, %[m2], %[m1]\n\t"
+      "shrdq $1, %[m3], %[m2]\n\t"
+      "shrq $1, %[m3]\n\t"
+      // (t2, t7..t4) = t_hi + m + c - h
+      "movl $0, %k[t2]\n\t"
+      "btl $0, %k[t1]\n\t"
+      "adcq %[m0], %[t4]\n\t"
+      "adcq %[m1], %[t5]\n\t"
+      "adcq %[m2], %[t6]\n\t"
+      "adcq %[m3], %[t7]\n\t"
+      "adcq $0, %[t2]\n\t"
+      "subq %%rdx, %[t4]\n\t"
+      "sbbq $0, %[t5]\n\t"
+      "sbbq $0, %[t6]\n\t"
+      "sbbq $0, %[t7]\n\t"
+      "sbbq $0, %[t2]\n\t"
+      // m = V - p; keep V when that borrows out of bit 256.
+      "movq %[t4], %[m0]\n\t"
+      "movq %[t5], %[m1]\n\t"
+      "movq %[t6], %[m2]\n\t"
+      "movq %[t7], %[m3]\n\t"
+      "movabsq $0x7fffffffffffffff, %%rax\n\t"
+      "subq $-19, %[m0]\n\t"
+      "sbbq $-1, %[m1]\n\t"
+      "sbbq $-1, %[m2]\n\t"
+      "sbbq %%rax, %[m3]\n\t"
+      "sbbq $0, %[t2]\n\t"
+      "cmovncq %[m0], %[t4]\n\t"
+      "cmovncq %[m1], %[t5]\n\t"
+      "cmovncq %[m2], %[t6]\n\t"
+      "cmovncq %[m3], %[t7]\n\t"
+      : [t0] "+r"(t0), [t1] "+r"(t1), [t2] "+r"(t2), [t3] "+r"(t3), [t4] "+r"(t4), [t5] "+r"(t5),
+        [t6] "+r"(t6), [t7] "+r"(t7), [m0] "=&r"(m0), [m1] "=&r"(m1), [m2] "=&r"(m2), [m3] "=&r"(m3)
+      :
+      : "rax", "rdx", "cc");
+  U256 r;
+  r.limbs[0] = t4;
+  r.limbs[1] = t5;
+  r.limbs[2] = t6;
+  r.limbs[3] = t7;
+  return r;
+}
+
+inline U256 montgomery_reduction(const U512& t) {
+  return reduce_words(t.limbs[0], t.limbs[1], t.limbs[2], t.limbs[3], t.limbs[4], t.limbs[5], t.limbs[6],
+                      t.limbs[7]);
+}
+
+// a * b by product scanning: column k sums a_i * b_j, i + j = k, into the
+// accumulator (t_k, t_k+1, t_k+2).
+inline U256 montgomery_mul(const U256& x, const U256& y) {
+  uint64_t t0, t1, t2, t3, t4, t5, t6, t7;
+  const uint64_t* a = x.limbs;
+  const uint64_t* b = y.limbs;
+  __asm__(
+      "movq 0(%[a]), %%rax\n\t"
+      "mulq 0(%[b])\n\t"
+      "movq %%rax, %[t0]\n\t"
+      "movq %%rdx, %[t1]\n\t"
+      "xorl %k[t2], %k[t2]\n\t"
+      "xorl %k[t3], %k[t3]\n\t"
+      FCMP_F25519_COLUMN_STEP(0, 8, t1, t2, t3)
+      FCMP_F25519_COLUMN_STEP(8, 0, t1, t2, t3)
+      "xorl %k[t4], %k[t4]\n\t"
+      FCMP_F25519_COLUMN_STEP(0, 16, t2, t3, t4)
+      FCMP_F25519_COLUMN_STEP(8, 8, t2, t3, t4)
+      FCMP_F25519_COLUMN_STEP(16, 0, t2, t3, t4)
+      "xorl %k[t5], %k[t5]\n\t"
+      FCMP_F25519_COLUMN_STEP(0, 24, t3, t4, t5)
+      FCMP_F25519_COLUMN_STEP(8, 16, t3, t4, t5)
+      FCMP_F25519_COLUMN_STEP(16, 8, t3, t4, t5)
+      FCMP_F25519_COLUMN_STEP(24, 0, t3, t4, t5)
+      "xorl %k[t6], %k[t6]\n\t"
+      FCMP_F25519_COLUMN_STEP(8, 24, t4, t5, t6)
+      FCMP_F25519_COLUMN_STEP(16, 16, t4, t5, t6)
+      FCMP_F25519_COLUMN_STEP(24, 8, t4, t5, t6)
+      "xorl %k[t7], %k[t7]\n\t"
+      FCMP_F25519_COLUMN_STEP(16, 24, t5, t6, t7)
+      FCMP_F25519_COLUMN_STEP(24, 16, t5, t6, t7)
+      FCMP_F25519_COLUMN_LAST(24, 24, t6, t7)
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
+        [t6] "=&r"(t6), [t7] "=&r"(t7)
+      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
+      : "rax", "rdx", "cc");
+  return reduce_words(t0, t1, t2, t3, t4, t5, t6, t7);
+}
+
+// a * a: the cross products a_i * a_j (i < j) once, doubled, plus the
+// squares a_i^2 at limbs 2i and 2i + 1. The cross sum stays below 2^448.
+inline U256 montgomery_square(const U256& x) {
+  uint64_t t0, t1, t2, t3, t4, t5, t6, t7, c;
+  const uint64_t* a = x.limbs;
+  __asm__(
+      "movq 0(%[a]), %%rax\n\t"
+      "mulq 8(%[a])\n\t"
+      "movq %%rax, %[t1]\n\t"
+      "movq %%rdx, %[t2]\n\t"
+      "xorl %k[t3], %k[t3]\n\t"
+      "movq 0(%[a]), %%rax\n\t"
+      "mulq 16(%[a])\n\t"
+      "addq %%rax, %[t2]\n\t"
+      "adcq %%rdx, %[t3]\n\t"
+      "xorl %k[t4], %k[t4]\n\t"
+      "xorl %k[t5], %k[t5]\n\t"
+      "movq 0(%[a]), %%rax\n\t"
+      "mulq 24(%[a])\n\t"
+      "addq %%rax, %[t3]\n\t"
+      "adcq %%rdx, %[t4]\n\t"
+      "adcq $0, %[t5]\n\t"
+      "movq 8(%[a]), %%rax\n\t"
+      "mulq 16(%[a])\n\t"
+      "addq %%rax, %[t3]\n\t"
+      "adcq %%rdx, %[t4]\n\t"
+      "adcq $0, %[t5]\n\t"
+      "xorl %k[t6], %k[t6]\n\t"
+      "movq 8(%[a]), %%rax\n\t"
+      "mulq 24(%[a])\n\t"
+      "addq %%rax, %[t4]\n\t"
+      "adcq %%rdx, %[t5]\n\t"
+      "adcq $0, %[t6]\n\t"
+      "movq 16(%[a]), %%rax\n\t"
+      "mulq 24(%[a])\n\t"
+      "addq %%rax, %[t5]\n\t"
+      "adcq %%rdx, %[t6]\n\t"
+      // Double the cross sum.
+      "xorl %k[t7], %k[t7]\n\t"
+      "addq %[t1], %[t1]\n\t"
+      "adcq %[t2], %[t2]\n\t"
+      "adcq %[t3], %[t3]\n\t"
+      "adcq %[t4], %[t4]\n\t"
+      "adcq %[t5], %[t5]\n\t"
+      "adcq %[t6], %[t6]\n\t"
+      "adcq $0, %[t7]\n\t"
+      // Add the squares; c carries between them across the multiplications.
+      "movq 0(%[a]), %%rax\n\t"
+      "mulq %%rax\n\t"
+      "movq %%rax, %[t0]\n\t"
+      "movq %%rdx, %[c]\n\t"
+      "movq 8(%[a]), %%rax\n\t"
+      "mulq %%rax\n\t"
+      "addq %[c], %[t1]\n\t"
+      "adcq %%rax, %[t2]\n\t"
+      "adcq %%rdx, %[t3]\n\t"
+      "movl $0, %k[c]\n\t"
+      "adcq $0, %[c]\n\t"
+      "movq 16(%[a]), %%rax\n\t"
+      "mulq %%rax\n\t"
+      "btl $0, %k[c]\n\t"
+      "adcq %%rax, %[t4]\n\t"
+      "adcq %%rdx, %[t5]\n\t"
+      "movl $0, %k[c]\n\t"
+      "adcq $0, %[c]\n\t"
+      "movq 24(%[a]), %%rax\n\t"
+      "mulq %%rax\n\t"
+      "btl $0, %k[c]\n\t"
+      "adcq %%rax, %[t6]\n\t"
+      "adcq %%rdx, %[t7]\n\t"
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
+        [t6] "=&r"(t6), [t7] "=&r"(t7), [c] "=&r"(c)
+      : [a] "r"(a), "m"(x)
+      : "rax", "rdx", "cc");
+  return reduce_words(t0, t1, t2, t3, t4, t5, t6, t7);
+}
+
+#undef FCMP_F25519_COLUMN_STEP
+#undef FCMP_F25519_COLUMN_LAST
+#undef FCMP_F25519_CONST_STEP
+#undef FCMP_F25519_CONST_LAST
+#undef FCMP_F25519_CONST_LOW
+
+}  // namespace fcmp::field25519::x86_64

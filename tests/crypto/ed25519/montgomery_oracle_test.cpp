@@ -1,0 +1,100 @@
+// Differential tests of the integer layer modulo 2^255 - 19 against GMP:
+// the wide products, add_mod, and Montgomery reduction over its whole input
+// range (also the inputs above p * 2^256 that callers never pass, where the
+// result must still be exactly that of word-by-word reduction).
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "crypto/ed25519/montgomery.h"
+#include "gmp_oracle.h"
+
+namespace {
+
+using fcmp::U256;
+using fcmp::U512;
+using namespace fcmp::test;
+namespace f = fcmp::field25519;
+
+// Word-by-word Montgomery reduction: m = -t * p^-1 mod 2^256,
+// V = (t + m p) / 2^256, minus p when V >= p.
+Mpz montgomery_oracle(const Mpz& t) {
+  const Mpz r = pow2(256);
+  Mpz p_inv;
+  mpz_invert(p_inv.get(), p25519().get(), r.get());
+  const Mpz m = mod(sub(Mpz(0ul), mul(t, p_inv)), r);
+  Mpz v;
+  mpz_tdiv_q_2exp(v.get(), add(t, mul(m, p25519())).get(), 256);
+  EXPECT_EQ(mod(add(t, mul(m, p25519())), r), Mpz(0ul));
+  if (mpz_cmp(v.get(), p25519().get()) >= 0) v = sub(v, p25519());
+  return v;
+}
+
+const std::vector<Mpz>& inputs256() {
+  static const std::vector<Mpz> v = oracle_inputs(256, 3000, 1);
+  return v;
+}
+
+TEST(MontgomeryOracleTest, WideProductsMatchGmp) {
+  const auto& in = inputs256();
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Mpz& a = in[i];
+    const Mpz& b = in[(i * 7 + 3) % in.size()];
+    EXPECT_EQ(to_mpz(fcmp::mul_wide(to_uint<256>(a), to_uint<256>(b))), mul(a, b)) << a << " " << b;
+    EXPECT_EQ(to_mpz(fcmp::square_wide(to_uint<256>(a))), mul(a, a)) << a;
+  }
+}
+
+TEST(MontgomeryOracleTest, AddModMatchesGmpBelowP) {
+  const auto& in = inputs256();
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Mpz a = mod_p(in[i]);
+    const Mpz b = mod_p(in[(i * 13 + 5) % in.size()]);
+    EXPECT_EQ(to_mpz(f::add_mod(to_uint<256>(a), to_uint<256>(b))), mod_p(add(a, b))) << a << " " << b;
+  }
+}
+
+// Both the portable reduction and the one the build dispatches to (they are
+// the same function without the x86-64 kernels).
+TEST(MontgomeryOracleTest, ReductionIsWordByWordMontgomeryOverAllInputs) {
+  for (const Mpz& t : oracle_inputs(512, 4000, 2)) {
+    const U512 wide = to_uint<512>(t);
+    const Mpz expected = montgomery_oracle(t);
+    EXPECT_EQ(to_mpz(f::montgomery_reduction(wide)), expected) << t;
+    EXPECT_EQ(to_mpz(f::detail::montgomery_reduction_generic(wide)), expected) << t;
+  }
+}
+
+TEST(MontgomeryOracleTest, ReductionBelowPTimesRIsFullyReduced) {
+  const Mpz r_inv = [] {
+    Mpz z;
+    mpz_invert(z.get(), pow2(256).get(), p25519().get());
+    return z;
+  }();
+  const Mpz bound = mul(p25519(), pow2(256));
+  for (Mpz t : oracle_inputs(512, 2000, 3)) {
+    t = mod(t, bound);
+    EXPECT_EQ(to_mpz(f::montgomery_reduction(to_uint<512>(t))), mod_p(mul(t, r_inv))) << t;
+  }
+}
+
+TEST(MontgomeryOracleTest, ProductAndSquareKernelsMatchReductionOfWideProducts) {
+  const auto& in = inputs256();
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Mpz& a = in[i];
+    const Mpz& b = in[(i * 11 + 1) % in.size()];
+    EXPECT_EQ(to_mpz(f::montgomery_mul(to_uint<256>(a), to_uint<256>(b))), montgomery_oracle(mul(a, b)))
+        << a << " " << b;
+    EXPECT_EQ(to_mpz(f::montgomery_square(to_uint<256>(a))), montgomery_oracle(mul(a, a))) << a;
+  }
+}
+
+TEST(MontgomeryOracleTest, Constants) {
+  EXPECT_EQ(to_mpz(f::kModulus), p25519());
+  EXPECT_EQ(to_mpz(f::kR2), mod_p(pow2(512)));
+  EXPECT_EQ(to_mpz(f::kR3), mod_p(pow2(768)));
+  EXPECT_EQ(mod(mul(to_mpz(f::kNegInverse), p25519()), pow2(256)), sub(pow2(256), Mpz(1ul)));
+}
+
+}  // namespace
