@@ -1,0 +1,7 @@
+#include "crypto/helioselene/helios.h"
+
+namespace fcmp {
+
+template struct WeierstrassPoint<HeliosCurve>;
+
+}  // namespace fcmp

@@ -1,0 +1,7 @@
+#include "crypto/helioselene/selene.h"
+
+namespace fcmp {
+
+template struct WeierstrassPoint<SeleneCurve>;
+
+}  // namespace fcmp
