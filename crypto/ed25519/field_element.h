@@ -94,12 +94,8 @@ struct FieldElement {
     return {field25519::add_mod(a.montgomery_form, b.montgomery_form)};
   }
 
-  // a - b, plus p when that borrows.
   friend FieldElement operator-(const FieldElement& a, const FieldElement& b) {
-    U256 d;
-    const Limb borrow = sub_borrow(d, a.montgomery_form, b.montgomery_form);
-    add_masked(d, d, field25519::kModulus, field25519::mask_from_bit(borrow));
-    return {d};
+    return {field25519::sub_mod(a.montgomery_form, b.montgomery_form)};
   }
 
   // p - a, and 0 for 0.

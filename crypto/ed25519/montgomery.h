@@ -45,9 +45,9 @@ inline U256 select_by_mask(const U256& v, const U256& w, Limb keep_v) {
   return r;
 }
 
-// (a + b) mod p for a, b below p; the result is below p. For larger
-// operands the result wraps modulo 2^256 and is unspecified, never a fault.
-inline U256 add_mod(const U256& a, const U256& b) {
+namespace detail {
+
+inline U256 add_mod_generic(const U256& a, const U256& b) {
   U256 w, r;
   const Limb carry = add_carry(w, a, b);
   const Limb borrow = sub_borrow(r, w, kModulus);
@@ -55,7 +55,12 @@ inline U256 add_mod(const U256& a, const U256& b) {
   return r;
 }
 
-namespace detail {
+inline U256 sub_mod_generic(const U256& a, const U256& b) {
+  U256 d;
+  const Limb borrow = sub_borrow(d, a, b);
+  add_masked(d, d, kModulus, mask_from_bit(borrow));
+  return d;
+}
 
 // The quotient of t + m * p by 2^256, m = -t * p^-1 mod 2^256, less p when it
 // is at least p. This is exactly what word-by-word Montgomery reduction
@@ -109,6 +114,26 @@ inline U256 montgomery_reduction_generic(const U512& t) {
 }
 
 }  // namespace detail
+
+// (a + b) mod p for a, b below p: a + b - p unless that borrows and a + b
+// did not carry. The result is below p. Larger operands wrap modulo 2^256
+// (unspecified result, never a fault).
+inline U256 add_mod(const U256& a, const U256& b) {
+#ifdef FCMP_FIELD25519_X86_64
+  return x86_64::add_mod(a, b);
+#else
+  return detail::add_mod_generic(a, b);
+#endif
+}
+
+// (a - b) mod p for a, b below p: a - b, plus p when that borrows.
+inline U256 sub_mod(const U256& a, const U256& b) {
+#ifdef FCMP_FIELD25519_X86_64
+  return x86_64::sub_mod(a, b);
+#else
+  return detail::sub_mod_generic(a, b);
+#endif
+}
 
 // T * R^-1 mod p for T = lo + hi * 2^256 below p * 2^256; the result is
 // below p. Larger T give V or V - p of the word-by-word algorithm (below

@@ -1,5 +1,5 @@
-// x86-64 kernels of the Montgomery product modulo p = 2^255 - 19 (64-bit
-// limbs only). They compute exactly what the portable code of montgomery.h
+// x86-64 kernels of the Montgomery product, addition and subtraction modulo
+// p = 2^255 - 19 (64-bit limbs only). They compute exactly what the portable code of montgomery.h
 // computes, with the same closed form of the reduction; compilers keep too
 // few of the carry chains in flags to come close on their own.
 //
@@ -251,6 +251,85 @@ inline U256 montgomery_square(const U256& x) {
       : [a] "r"(a), "m"(x)
       : "rax", "rdx", "cc");
   return reduce_words(t0, t1, t2, t3, t4, t5, t6, t7);
+}
+
+// (a + b) mod p: the sum, and the sum less p unless that borrows past the
+// sum's carry.
+inline U256 add_mod(const U256& x, const U256& y) {
+  uint64_t r0, r1, r2, r3, s0, s1, s2, s3, c, top;
+  const uint64_t* a = x.limbs;
+  const uint64_t* b = y.limbs;
+  __asm__(
+      "movq 0(%[a]), %[r0]\n\t"
+      "movq 8(%[a]), %[r1]\n\t"
+      "movq 16(%[a]), %[r2]\n\t"
+      "movq 24(%[a]), %[r3]\n\t"
+      "movabsq $0x7fffffffffffffff, %[top]\n\t"
+      "movl $0, %k[c]\n\t"
+      "addq 0(%[b]), %[r0]\n\t"
+      "adcq 8(%[b]), %[r1]\n\t"
+      "adcq 16(%[b]), %[r2]\n\t"
+      "adcq 24(%[b]), %[r3]\n\t"
+      "adcq $0, %[c]\n\t"
+      "movq %[r0], %[s0]\n\t"
+      "movq %[r1], %[s1]\n\t"
+      "movq %[r2], %[s2]\n\t"
+      "movq %[r3], %[s3]\n\t"
+      "subq $-19, %[s0]\n\t"
+      "sbbq $-1, %[s1]\n\t"
+      "sbbq $-1, %[s2]\n\t"
+      "sbbq %[top], %[s3]\n\t"
+      "sbbq $0, %[c]\n\t"
+      "cmovncq %[s0], %[r0]\n\t"
+      "cmovncq %[s1], %[r1]\n\t"
+      "cmovncq %[s2], %[r2]\n\t"
+      "cmovncq %[s3], %[r3]\n\t"
+      : [r0] "=&r"(r0), [r1] "=&r"(r1), [r2] "=&r"(r2), [r3] "=&r"(r3), [s0] "=&r"(s0), [s1] "=&r"(s1),
+        [s2] "=&r"(s2), [s3] "=&r"(s3), [c] "=&r"(c), [top] "=&r"(top)
+      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
+      : "cc");
+  U256 r;
+  r.limbs[0] = r0;
+  r.limbs[1] = r1;
+  r.limbs[2] = r2;
+  r.limbs[3] = r3;
+  return r;
+}
+
+// (a - b) mod p: the difference, plus p AND the borrow mask.
+inline U256 sub_mod(const U256& x, const U256& y) {
+  uint64_t r0, r1, r2, r3, mask, low, top;
+  const uint64_t* a = x.limbs;
+  const uint64_t* b = y.limbs;
+  __asm__(
+      "movq 0(%[a]), %[r0]\n\t"
+      "movq 8(%[a]), %[r1]\n\t"
+      "movq 16(%[a]), %[r2]\n\t"
+      "movq 24(%[a]), %[r3]\n\t"
+      "xorl %k[mask], %k[mask]\n\t"
+      "subq 0(%[b]), %[r0]\n\t"
+      "sbbq 8(%[b]), %[r1]\n\t"
+      "sbbq 16(%[b]), %[r2]\n\t"
+      "sbbq 24(%[b]), %[r3]\n\t"
+      "sbbq $0, %[mask]\n\t"
+      "movq %[mask], %[low]\n\t"
+      "andq $-19, %[low]\n\t"
+      "movq %[mask], %[top]\n\t"
+      "shrq $1, %[top]\n\t"
+      "addq %[low], %[r0]\n\t"
+      "adcq %[mask], %[r1]\n\t"
+      "adcq %[mask], %[r2]\n\t"
+      "adcq %[top], %[r3]\n\t"
+      : [r0] "=&r"(r0), [r1] "=&r"(r1), [r2] "=&r"(r2), [r3] "=&r"(r3), [mask] "=&r"(mask), [low] "=&r"(low),
+        [top] "=&r"(top)
+      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
+      : "cc");
+  U256 r;
+  r.limbs[0] = r0;
+  r.limbs[1] = r1;
+  r.limbs[2] = r2;
+  r.limbs[3] = r3;
+  return r;
 }
 
 #undef FCMP_F25519_COLUMN_STEP

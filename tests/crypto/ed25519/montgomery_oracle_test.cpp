@@ -46,12 +46,16 @@ TEST(MontgomeryOracleTest, WideProductsMatchGmp) {
   }
 }
 
-TEST(MontgomeryOracleTest, AddModMatchesGmpBelowP) {
+TEST(MontgomeryOracleTest, AddAndSubModMatchGmpBelowP) {
   const auto& in = inputs256();
   for (size_t i = 0; i < in.size(); ++i) {
     const Mpz a = mod_p(in[i]);
     const Mpz b = mod_p(in[(i * 13 + 5) % in.size()]);
-    EXPECT_EQ(to_mpz(f::add_mod(to_uint<256>(a), to_uint<256>(b))), mod_p(add(a, b))) << a << " " << b;
+    const U256 x = to_uint<256>(a), y = to_uint<256>(b);
+    EXPECT_EQ(to_mpz(f::add_mod(x, y)), mod_p(add(a, b))) << a << " " << b;
+    EXPECT_EQ(to_mpz(f::detail::add_mod_generic(x, y)), mod_p(add(a, b))) << a << " " << b;
+    EXPECT_EQ(to_mpz(f::sub_mod(x, y)), mod_p(sub(a, b))) << a << " " << b;
+    EXPECT_EQ(to_mpz(f::detail::sub_mod_generic(x, y)), mod_p(sub(a, b))) << a << " " << b;
   }
 }
 
