@@ -50,6 +50,34 @@ def invert(a):
     return pow(a, -1, q), 1
 
 
+def crafted_wide(k, u):
+    """A 512-bit input whose reduction passes through given middle values:
+    after the first fold (by 2^256 = 2d) the value is s = k * 2^255 + u - k*d,
+    and after the second (by 2^255 = d) it is u."""
+    d = 2**255 - q
+    s = k * 2**255 + u - k * d
+    assert 0 <= u - k * d < 2**255 and s < 2**382
+    hi, lo = divmod(s, 2 * d)
+    assert lo < 2**256 and hi < 2**256
+    return lo + hi * 2**256
+
+
+def crafted_wides():
+    """Inputs that put the last fold and the final subtraction on their
+    boundaries: u just below, at and above q, u with bit 255 set, and long
+    carry runs through the low limbs of u."""
+    d = 2**255 - q
+    targets = [q - 1, q, q + 1, 2**255 - 1, 2**255, 2**255 + 2**64 - 1,
+               2**255 + 2**128 - 1, 2**255 + 2**192 - 1, 2**255 + 2**251 - 1]
+    ks = [0, 1, 2**70, 2**100 + 7, 2**125 + 12345, 4 * d - 1]
+    out = []
+    for u in targets:
+        for k in ks:
+            if 0 <= u - k * d < 2**255:
+                out.append(crafted_wide(k, u))
+    return out
+
+
 def main():
     rng = random.Random(0x5e1e4e)
     edges = [0, 1, 2, 3, 4, q - 1, q - 2, (q - 1) // 2, (q + 1) // 2,
@@ -80,6 +108,7 @@ def main():
 
     wides = [0, 1, q - 1, q, q + 1, 2**256, 2**384, 2**255, 2**512 - 1,
              2**511, q * q, (q - 1) * (q - 1), 2**384 - 1, 2**385 - 2**256]
+    wides += crafted_wides()
     wides += [rng.randrange(2**512) for _ in range(40)]
     for w in wides:
         out.append(f"wide_reduce {h64(w)} {h32(w % q)}")
