@@ -10,7 +10,9 @@
 //
 // Every operation is constant time in the values of its operands. A form not
 // below p (which only a caller writing the memory image directly can make)
-// never crashes or hangs an operation; results are then unspecified.
+// never crashes or hangs an operation: products, powers, inversion and the
+// encoding still treat it as form * 2^-256 mod p; other results are
+// unspecified.
 #pragma once
 
 #include <cstddef>

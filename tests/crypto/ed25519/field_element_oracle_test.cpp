@@ -25,11 +25,17 @@ const Mpz& sqrt_minus_one() {
 // The element x (any integer, reduced first).
 FieldElement element(const Mpz& x) { return {to_uint<256>(mod_p(mul(mod_p(x), pow2(256))))}; }
 
-// The value of an element, checked against its in-memory form.
-Mpz value_of(const FieldElement& a) {
+// The value an element encodes (always canonical).
+Mpz encoded_value(const FieldElement& a) {
   const fcmp::Repr r = a.to_repr();
   const Mpz v = mpz_from_le(r.data(), r.size());
   EXPECT_LT(mpz_cmp(v.get(), p25519().get()), 0);
+  return v;
+}
+
+// The value of an element, checked against its in-memory form.
+Mpz value_of(const FieldElement& a) {
+  const Mpz v = encoded_value(a);
   EXPECT_EQ(to_mpz(a.montgomery_form), mod_p(mul(v, pow2(256)))) << "form does not match value " << v;
   return v;
 }
@@ -142,6 +148,27 @@ TEST(FieldElementOracleTest, WideReduction) {
     std::array<uint8_t, 64> bytes;
     wide.to_le_bytes(bytes.data());
     EXPECT_EQ(value_of(FieldElement::from_uniform_bytes(bytes)), mod_p(x)) << x;
+  }
+}
+
+// In-memory forms not below p (only a caller writing the image directly can
+// make them) still stand for x = form * R^-1 mod p in products, powers,
+// inversion and encodings.
+TEST(FieldElementOracleTest, OutOfRangeFormsReduceInProductsAndEncodings) {
+  Mpz r_inv;
+  mpz_invert(r_inv.get(), pow2(256).get(), p25519().get());
+  std::vector<Mpz> forms = {p25519(), add(p25519(), Mpz(1ul)), sub(pow2(256), Mpz(1ul)), pow2(255)};
+  for (const Mpz& x : oracle_inputs(256, 300, 16)) {
+    if (mpz_cmp(x.get(), p25519().get()) >= 0) forms.push_back(x);
+  }
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const FieldElement a{to_uint<256>(forms[i])}, b{to_uint<256>(forms[(i * 3 + 1) % forms.size()])};
+    const Mpz x = mod_p(mul(forms[i], r_inv)), y = mod_p(mul(forms[(i * 3 + 1) % forms.size()], r_inv));
+    EXPECT_EQ(encoded_value(a), x) << forms[i];
+    EXPECT_EQ(encoded_value(a * b), mod_p(mul(x, y))) << forms[i];
+    EXPECT_EQ(encoded_value(a.square()), mod_p(mul(x, x))) << forms[i];
+    EXPECT_EQ(encoded_value(a.pow(b)), powm(x, y, p25519())) << forms[i];
+    EXPECT_EQ(encoded_value(a.invert().value), powm(x, sub(p25519(), Mpz(2ul)), p25519())) << forms[i];
   }
 }
 
