@@ -3,7 +3,9 @@
 // hostile input: any 32 bytes and any 96-byte image are handled.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "point_vectors.h"
 
@@ -100,7 +102,7 @@ TYPED_TEST(PointEncodingTest, AnyBytesDecodeStrictly) {
   for (int i = 0; i < 400; ++i) {
     Repr bytes;
     rng.fill_bytes(bytes.data(), bytes.size());
-    if (i % 4 == 0) bytes[31] |= 0x7f;  // near or above the modulus
+    if (i % 4 == 0) bytes[31] |= 0x7f;  // x in the top range, up to 2^255 - 1
     const CtOption<P> d = P::from_bytes(bytes);
     if (d.is_some.unwrap_u8() == 1) {
       ++accepted;
@@ -108,8 +110,8 @@ TYPED_TEST(PointEncodingTest, AnyBytesDecodeStrictly) {
     }
   }
   // About half the x values below the modulus have a root.
-  EXPECT_GT(accepted, 80);
-  EXPECT_LT(accepted, 260);
+  EXPECT_GT(accepted, 150);
+  EXPECT_LT(accepted, 250);
 }
 
 // A host can hand over any 96 bytes: off the curve, coordinates at or above
