@@ -63,8 +63,10 @@ struct WeierstrassPoint {
 
   // The sum by the complete formula for a = -3 (Renes, Costello, Batina
   // 2016, algorithm 4): correct for every pair of points, equal, opposite
-  // and the identity in any of its forms included.
-  WeierstrassPoint add(const WeierstrassPoint& o) const {
+  // and the identity in any of its forms included. Kept out of line (as is
+  // double_): inlined into mul's loop, the unrolled field code outgrows the
+  // instruction cache and the multiplication slows down by a third.
+  [[gnu::noinline]] WeierstrassPoint add(const WeierstrassPoint& o) const {
     const Base t0 = x * o.x;
     const Base t1 = y * o.y;
     const Base t2 = z * o.z;
@@ -84,7 +86,7 @@ struct WeierstrassPoint {
 
   // 2P. Any form of the identity doubles to exactly (0 : 1 : 0); without the
   // final selection the formula would give (0 : 0 : 0), which is no point.
-  WeierstrassPoint double_() const {
+  [[gnu::noinline]] WeierstrassPoint double_() const {
     const Base m = (x - z) * (x + z);
     const Base w = (m + m) + m;
     const Base yz = y * z;
