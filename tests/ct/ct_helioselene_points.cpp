@@ -1,6 +1,7 @@
 // Helios and Selene point operations on secret points, scalars, choices and
 // bytes: memcheck flags any branch or index that depends on them.
-#include <cstring>
+#include <span>
+#include <utility>
 
 #include "crypto/helioselene/helios.h"
 #include "crypto/helioselene/selene.h"
