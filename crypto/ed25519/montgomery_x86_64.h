@@ -1,11 +1,16 @@
 // x86-64 kernels of the Montgomery product, addition and subtraction modulo
-// p = 2^255 - 19 (64-bit limbs only). They compute exactly what the portable code of montgomery.h
-// computes, with the same closed form of the reduction; compilers keep too
-// few of the carry chains in flags to come close on their own.
+// p = 2^255 - 19 (64-bit limbs only). They compute exactly what the portable
+// code of montgomery.h computes, with the same closed form of the reduction;
+// compilers keep too few of the carry chains in flags to come close on their
+// own.
 //
-// Only baseline x86-64 instructions are used (mul, adc, sbb, shrd, cmov), so
-// no CPU feature test is needed. cmov selects without a branch; nothing
-// branches on or indexes memory by a value.
+// Two families: one of baseline x86-64 instructions (mul, adc, sbb, shrd,
+// cmov), and one for CPUs with BMI2 and ADX, whose mulx leaves the flags
+// alone so that adcx and adox can run two carry chains at once. The products
+// pick one by the CPU's features (a public fact, tested per call). cmov
+// selects without a branch; nothing branches on or indexes memory by a value.
+// Every block uses at most 14 general registers, so it also builds with a
+// frame pointer.
 #pragma once
 
 #include <cstdint>
@@ -50,11 +55,61 @@ static_assert(sizeof(Limb) == 8 && U256::kLimbs == 4);
   "imulq %[" #t "], %%rax\n\t"       \
   "addq %%rax, %[m3]\n\t"
 
+// From m = m0..m3 and t: t1 = c, t0 = top limb of t_lo + bit0(t) * 2^255,
+// rdx = h, then V = t_hi + (m >> 1) + c - h with bit 256 in t2, and V or
+// V - p left in t4..t7.
+#define FCMP_F25519_REDUCE_TAIL \
+  /* t1 = c = bit0(t) & bit255(t); t0 = top limb of t_lo + bit0(t) * 2^255. */ \
+  "movq %[t3], %[t1]\n\t" \
+  "shrq $63, %[t1]\n\t" \
+  "andq %[t0], %[t1]\n\t" \
+  "shlq $63, %[t0]\n\t" \
+  "addq %[t3], %[t0]\n\t" \
+  /* rdx = h = hi(19 * m3) + (t0 < lo(19 * m3)). */ \
+  "movq %[m3], %%rax\n\t" \
+  "movl $19, %%edx\n\t" \
+  "mulq %%rdx\n\t" \
+  "cmpq %%rax, %[t0]\n\t" \
+  "adcq $0, %%rdx\n\t" \
+  /* m >>= 1 */ \
+  "shrdq $1, %[m1], %[m0]\n\t" \
+  "shrdq $1, %[m2], %[m1]\n\t" \
+  "shrdq $1, %[m3], %[m2]\n\t" \
+  "shrq $1, %[m3]\n\t" \
+  /* (t2, t7..t4) = t_hi + m + c - h */ \
+  "movl $0, %k[t2]\n\t" \
+  "btl $0, %k[t1]\n\t" \
+  "adcq %[m0], %[t4]\n\t" \
+  "adcq %[m1], %[t5]\n\t" \
+  "adcq %[m2], %[t6]\n\t" \
+  "adcq %[m3], %[t7]\n\t" \
+  "adcq $0, %[t2]\n\t" \
+  "subq %%rdx, %[t4]\n\t" \
+  "sbbq $0, %[t5]\n\t" \
+  "sbbq $0, %[t6]\n\t" \
+  "sbbq $0, %[t7]\n\t" \
+  "sbbq $0, %[t2]\n\t" \
+  /* m = V - p; keep V when that borrows out of bit 256. */ \
+  "movq %[t4], %[m0]\n\t" \
+  "movq %[t5], %[m1]\n\t" \
+  "movq %[t6], %[m2]\n\t" \
+  "movq %[t7], %[m3]\n\t" \
+  "movabsq $0x7fffffffffffffff, %%rax\n\t" \
+  "subq $-19, %[m0]\n\t" \
+  "sbbq $-1, %[m1]\n\t" \
+  "sbbq $-1, %[m2]\n\t" \
+  "sbbq %%rax, %[m3]\n\t" \
+  "sbbq $0, %[t2]\n\t" \
+  "cmovncq %[m0], %[t4]\n\t" \
+  "cmovncq %[m1], %[t5]\n\t" \
+  "cmovncq %[m2], %[t6]\n\t" \
+  "cmovncq %[m3], %[t7]\n\t"
+
 // The reduction of the 512-bit t0..t7 (see montgomery_reduction_generic):
 // m = t_lo * (-p^-1) mod 2^256 by product scanning, then
 // V = t_hi + (m >> 1) + c - h and the conditional subtraction of p.
 // The result is left in t4..t7.
-inline U256 reduce_words(uint64_t t0, uint64_t t1, uint64_t t2, uint64_t t3, uint64_t t4, uint64_t t5,
+inline U256 reduce_words_baseline(uint64_t t0, uint64_t t1, uint64_t t2, uint64_t t3, uint64_t t4, uint64_t t5,
                          uint64_t t6, uint64_t t7) {
   uint64_t m0, m1, m2, m3;
   __asm__(
@@ -75,51 +130,7 @@ inline U256 reduce_words(uint64_t t0, uint64_t t1, uint64_t t2, uint64_t t3, uin
       FCMP_F25519_CONST_LOW(t1, 0xa1af286bca1af286)
       FCMP_F25519_CONST_LOW(t2, 0xbca1af286bca1af2)
       FCMP_F25519_CONST_LOW(t3, 0x86bca1af286bca1b)
-      // t1 = c = bit0(t) & bit255(t); t0 = top limb of t_lo + bit0(t) * 2^255.
-      "movq %[t3], %[t1]\n\t"
-      "shrq $63, %[t1]\n\t"
-      "andq %[t0], %[t1]\n\t"
-      "shlq $63, %[t0]\n\t"
-      "addq %[t3], %[t0]\n\t"
-      // rdx = h = hi(19 * m3) + (t0 < lo(19 * m3)).
-      "movq %[m3], %%rax\n\t"
-      "movl $19, %%edx\n\t"
-      "mulq %%rdx\n\t"
-      "cmpq %%rax, %[t0]\n\t"
-      "adcq $0, %%rdx\n\t"
-      // m >>= 1
-      "shrdq $1, %[m1], %[m0]\n\t"
-      "shrdq $1, %[m2], %[m1]\n\t"
-      "shrdq $1, %[m3], %[m2]\n\t"
-      "shrq $1, %[m3]\n\t"
-      // (t2, t7..t4) = t_hi + m + c - h
-      "movl $0, %k[t2]\n\t"
-      "btl $0, %k[t1]\n\t"
-      "adcq %[m0], %[t4]\n\t"
-      "adcq %[m1], %[t5]\n\t"
-      "adcq %[m2], %[t6]\n\t"
-      "adcq %[m3], %[t7]\n\t"
-      "adcq $0, %[t2]\n\t"
-      "subq %%rdx, %[t4]\n\t"
-      "sbbq $0, %[t5]\n\t"
-      "sbbq $0, %[t6]\n\t"
-      "sbbq $0, %[t7]\n\t"
-      "sbbq $0, %[t2]\n\t"
-      // m = V - p; keep V when that borrows out of bit 256.
-      "movq %[t4], %[m0]\n\t"
-      "movq %[t5], %[m1]\n\t"
-      "movq %[t6], %[m2]\n\t"
-      "movq %[t7], %[m3]\n\t"
-      "movabsq $0x7fffffffffffffff, %%rax\n\t"
-      "subq $-19, %[m0]\n\t"
-      "sbbq $-1, %[m1]\n\t"
-      "sbbq $-1, %[m2]\n\t"
-      "sbbq %%rax, %[m3]\n\t"
-      "sbbq $0, %[t2]\n\t"
-      "cmovncq %[m0], %[t4]\n\t"
-      "cmovncq %[m1], %[t5]\n\t"
-      "cmovncq %[m2], %[t6]\n\t"
-      "cmovncq %[m3], %[t7]\n\t"
+      FCMP_F25519_REDUCE_TAIL
       : [t0] "+r"(t0), [t1] "+r"(t1), [t2] "+r"(t2), [t3] "+r"(t3), [t4] "+r"(t4), [t5] "+r"(t5),
         [t6] "+r"(t6), [t7] "+r"(t7), [m0] "=&r"(m0), [m1] "=&r"(m1), [m2] "=&r"(m2), [m3] "=&r"(m3)
       :
@@ -132,14 +143,9 @@ inline U256 reduce_words(uint64_t t0, uint64_t t1, uint64_t t2, uint64_t t3, uin
   return r;
 }
 
-inline U256 montgomery_reduction(const U512& t) {
-  return reduce_words(t.limbs[0], t.limbs[1], t.limbs[2], t.limbs[3], t.limbs[4], t.limbs[5], t.limbs[6],
-                      t.limbs[7]);
-}
-
 // a * b by product scanning: column k sums a_i * b_j, i + j = k, into the
 // accumulator (t_k, t_k+1, t_k+2).
-inline U256 montgomery_mul(const U256& x, const U256& y) {
+inline U256 montgomery_mul_baseline(const U256& x, const U256& y) {
   uint64_t t0, t1, t2, t3, t4, t5, t6, t7;
   const uint64_t* a = x.limbs;
   const uint64_t* b = y.limbs;
@@ -173,12 +179,12 @@ inline U256 montgomery_mul(const U256& x, const U256& y) {
         [t6] "=&r"(t6), [t7] "=&r"(t7)
       : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
       : "rax", "rdx", "cc");
-  return reduce_words(t0, t1, t2, t3, t4, t5, t6, t7);
+  return reduce_words_baseline(t0, t1, t2, t3, t4, t5, t6, t7);
 }
 
 // a * a: the cross products a_i * a_j (i < j) once, doubled, plus the
 // squares a_i^2 at limbs 2i and 2i + 1. The cross sum stays below 2^448.
-inline U256 montgomery_square(const U256& x) {
+inline U256 montgomery_square_baseline(const U256& x) {
   uint64_t t0, t1, t2, t3, t4, t5, t6, t7, c;
   const uint64_t* a = x.limbs;
   __asm__(
@@ -250,7 +256,184 @@ inline U256 montgomery_square(const U256& x) {
         [t6] "=&r"(t6), [t7] "=&r"(t7), [c] "=&r"(c)
       : [a] "r"(a), "m"(x)
       : "rax", "rdx", "cc");
-  return reduce_words(t0, t1, t2, t3, t4, t5, t6, t7);
+  return reduce_words_baseline(t0, t1, t2, t3, t4, t5, t6, t7);
+}
+
+// The reduction with mulx: m by rows of the constant, each row's low-half
+// product of the last limb taken first so that limb's register can hold the
+// high halves of the row.
+inline U256 reduce_words_adx(uint64_t t0, uint64_t t1, uint64_t t2, uint64_t t3, uint64_t t4, uint64_t t5,
+                             uint64_t t6, uint64_t t7) {
+  uint64_t m0, m1, m2, m3;
+  __asm__(
+      // Row n0: t0..t2 in full, t3 by its low half.
+      "movabsq $0x86bca1af286bca1b, %%rdx\n\t"
+      "mulxq %[t0], %[m0], %[m1]\n\t"
+      "mulxq %[t1], %%rax, %[m2]\n\t"
+      "addq %%rax, %[m1]\n\t"
+      "mulxq %[t2], %%rax, %[m3]\n\t"
+      "adcq %%rax, %[m2]\n\t"
+      "adcq $0, %[m3]\n\t"
+      "movq %[t3], %%rax\n\t"
+      "imulq %%rdx, %%rax\n\t"
+      "addq %%rax, %[m3]\n\t"
+      // Row n1 at limb 1: t2's low half first, then t2 holds high halves.
+      "movabsq $0xbca1af286bca1af2, %%rdx\n\t"
+      "movq %[t2], %%rax\n\t"
+      "imulq %%rdx, %%rax\n\t"
+      "addq %%rax, %[m3]\n\t"
+      "xorl %%eax, %%eax\n\t"
+      "mulxq %[t0], %%rax, %[t2]\n\t"
+      "adcxq %%rax, %[m1]\n\t"
+      "adoxq %[t2], %[m2]\n\t"
+      "mulxq %[t1], %%rax, %[t2]\n\t"
+      "adcxq %%rax, %[m2]\n\t"
+      "adoxq %[t2], %[m3]\n\t"
+      "movl $0, %%eax\n\t"
+      "adcxq %%rax, %[m3]\n\t"
+      // Row n2 at limb 2: t1's low half first.
+      "movabsq $0xa1af286bca1af286, %%rdx\n\t"
+      "movq %[t1], %%rax\n\t"
+      "imulq %%rdx, %%rax\n\t"
+      "addq %%rax, %[m3]\n\t"
+      "mulxq %[t0], %%rax, %[t1]\n\t"
+      "addq %%rax, %[m2]\n\t"
+      "adcq %[t1], %[m3]\n\t"
+      // Row n3 at limb 3: t0's low half.
+      "movabsq $0x2f286bca1af286bc, %%rax\n\t"
+      "imulq %[t0], %%rax\n\t"
+      "addq %%rax, %[m3]\n\t"
+      FCMP_F25519_REDUCE_TAIL
+      : [t0] "+r"(t0), [t1] "+r"(t1), [t2] "+r"(t2), [t3] "+r"(t3), [t4] "+r"(t4), [t5] "+r"(t5),
+        [t6] "+r"(t6), [t7] "+r"(t7), [m0] "=&r"(m0), [m1] "=&r"(m1), [m2] "=&r"(m2), [m3] "=&r"(m3)
+      :
+      : "rax", "rdx", "cc");
+  U256 r;
+  r.limbs[0] = t4;
+  r.limbs[1] = t5;
+  r.limbs[2] = t6;
+  r.limbs[3] = t7;
+  return r;
+}
+
+// One row a_i * b added into r0..r4 (r4 is written): low halves on the CF
+// chain, high halves on the OF chain.
+#define FCMP_F25519_ADX_ROW(ai, r0, r1, r2, r3, r4)                  \
+  "movq " #ai "(%[a]), %%rdx\n\t"                                    \
+  "xorl %k[z], %k[z]\n\t"                                             \
+  "mulxq 0(%[b]), %%rax, %[z]\n\t"                                    \
+  "adcxq %%rax, %[" #r0 "]\n\t"                                       \
+  "adoxq %[z], %[" #r1 "]\n\t"                                        \
+  "mulxq 8(%[b]), %%rax, %[z]\n\t"                                    \
+  "adcxq %%rax, %[" #r1 "]\n\t"                                       \
+  "adoxq %[z], %[" #r2 "]\n\t"                                        \
+  "mulxq 16(%[b]), %%rax, %[z]\n\t"                                   \
+  "adcxq %%rax, %[" #r2 "]\n\t"                                       \
+  "adoxq %[z], %[" #r3 "]\n\t"                                        \
+  "mulxq 24(%[b]), %%rax, %[" #r4 "]\n\t"                             \
+  "adcxq %%rax, %[" #r3 "]\n\t"                                       \
+  "movl $0, %%eax\n\t"                                                \
+  "adoxq %%rax, %[" #r4 "]\n\t"                                       \
+  "adcxq %%rax, %[" #r4 "]\n\t"
+
+// a * b row by row with mulx.
+inline U256 montgomery_mul_adx(const U256& x, const U256& y) {
+  uint64_t t0, t1, t2, t3, t4, t5, t6, t7, z;
+  const uint64_t* a = x.limbs;
+  const uint64_t* b = y.limbs;
+  __asm__(
+      "movq 0(%[a]), %%rdx\n\t"
+      "mulxq 0(%[b]), %[t0], %[t1]\n\t"
+      "mulxq 8(%[b]), %%rax, %[t2]\n\t"
+      "addq %%rax, %[t1]\n\t"
+      "mulxq 16(%[b]), %%rax, %[t3]\n\t"
+      "adcq %%rax, %[t2]\n\t"
+      "mulxq 24(%[b]), %%rax, %[t4]\n\t"
+      "adcq %%rax, %[t3]\n\t"
+      "adcq $0, %[t4]\n\t"
+      FCMP_F25519_ADX_ROW(8, t1, t2, t3, t4, t5)
+      FCMP_F25519_ADX_ROW(16, t2, t3, t4, t5, t6)
+      FCMP_F25519_ADX_ROW(24, t3, t4, t5, t6, t7)
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
+        [t6] "=&r"(t6), [t7] "=&r"(t7), [z] "=&r"(z)
+      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
+      : "rax", "rdx", "cc");
+  return reduce_words_adx(t0, t1, t2, t3, t4, t5, t6, t7);
+}
+
+// a * a with mulx: the cross products, then doubling (OF chain) and the
+// squares (CF chain) in one pass.
+inline U256 montgomery_square_adx(const U256& x) {
+  uint64_t t0, t1, t2, t3, t4, t5, t6, t7, z;
+  const uint64_t* a = x.limbs;
+  __asm__(
+      "movq 0(%[a]), %%rdx\n\t"
+      "mulxq 8(%[a]), %[t1], %[t2]\n\t"
+      "mulxq 16(%[a]), %%rax, %[t3]\n\t"
+      "addq %%rax, %[t2]\n\t"
+      "mulxq 24(%[a]), %%rax, %[t4]\n\t"
+      "adcq %%rax, %[t3]\n\t"
+      "adcq $0, %[t4]\n\t"
+      "movq 8(%[a]), %%rdx\n\t"
+      "xorl %k[t5], %k[t5]\n\t"
+      "mulxq 16(%[a]), %%rax, %[z]\n\t"
+      "adcxq %%rax, %[t3]\n\t"
+      "adoxq %[z], %[t4]\n\t"
+      "mulxq 24(%[a]), %%rax, %[z]\n\t"
+      "adcxq %%rax, %[t4]\n\t"
+      "adoxq %[z], %[t5]\n\t"
+      "movl $0, %%eax\n\t"
+      "adcxq %%rax, %[t5]\n\t"
+      "movq 16(%[a]), %%rdx\n\t"
+      "mulxq 24(%[a]), %%rax, %[t6]\n\t"
+      "addq %%rax, %[t5]\n\t"
+      "adcq $0, %[t6]\n\t"
+      "movq 0(%[a]), %%rdx\n\t"
+      "xorl %k[t7], %k[t7]\n\t"
+      "mulxq %%rdx, %[t0], %[z]\n\t"
+      "adoxq %[t1], %[t1]\n\t"
+      "adcxq %[z], %[t1]\n\t"
+      "movq 8(%[a]), %%rdx\n\t"
+      "mulxq %%rdx, %%rax, %[z]\n\t"
+      "adoxq %[t2], %[t2]\n\t"
+      "adcxq %%rax, %[t2]\n\t"
+      "adoxq %[t3], %[t3]\n\t"
+      "adcxq %[z], %[t3]\n\t"
+      "movq 16(%[a]), %%rdx\n\t"
+      "mulxq %%rdx, %%rax, %[z]\n\t"
+      "adoxq %[t4], %[t4]\n\t"
+      "adcxq %%rax, %[t4]\n\t"
+      "adoxq %[t5], %[t5]\n\t"
+      "adcxq %[z], %[t5]\n\t"
+      "movq 24(%[a]), %%rdx\n\t"
+      "mulxq %%rdx, %%rax, %[z]\n\t"
+      "adoxq %[t6], %[t6]\n\t"
+      "adcxq %%rax, %[t6]\n\t"
+      "adoxq %[t7], %[t7]\n\t"
+      "adcxq %[z], %[t7]\n\t"
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
+        [t6] "=&r"(t6), [t7] "=&r"(t7), [z] "=&r"(z)
+      : [a] "r"(a), "m"(x)
+      : "rax", "rdx", "cc");
+  return reduce_words_adx(t0, t1, t2, t3, t4, t5, t6, t7);
+}
+
+// Whether this CPU has mulx and adcx/adox. A public fact, read from the
+// runtime's CPU description on every call (one load and test).
+inline bool cpu_has_adx() { return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx"); }
+
+inline U256 montgomery_reduction(const U512& t) {
+  const Limb* w = t.limbs;
+  return cpu_has_adx() ? reduce_words_adx(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7])
+                       : reduce_words_baseline(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+}
+
+inline U256 montgomery_mul(const U256& a, const U256& b) {
+  return cpu_has_adx() ? montgomery_mul_adx(a, b) : montgomery_mul_baseline(a, b);
+}
+
+inline U256 montgomery_square(const U256& a) {
+  return cpu_has_adx() ? montgomery_square_adx(a) : montgomery_square_baseline(a);
 }
 
 // (a + b) mod p: the sum, and the sum less p unless that borrows past the
@@ -337,5 +520,7 @@ inline U256 sub_mod(const U256& x, const U256& y) {
 #undef FCMP_F25519_CONST_STEP
 #undef FCMP_F25519_CONST_LAST
 #undef FCMP_F25519_CONST_LOW
+#undef FCMP_F25519_REDUCE_TAIL
+#undef FCMP_F25519_ADX_ROW
 
 }  // namespace fcmp::field25519::x86_64

@@ -88,4 +88,27 @@ CT_CASE(field_element_batch_inversion) {
   fcmp::ct::public_(scratch.data(), scratch.size() * sizeof(FieldElement));
 }
 
+#ifdef FCMP_FIELD25519_X86_64
+// Both x86-64 kernel families directly: the dispatch picks one per CPU, and
+// valgrind's virtual CPU does not announce ADX although it runs it.
+CT_CASE(field_element_x86_64_kernels) {
+  namespace x = fcmp::field25519::x86_64;
+  const bool adx = x::cpu_has_adx() || RUNNING_ON_VALGRIND;
+  for (const FieldElement& s : samples()) {
+    fcmp::U256 a = s.montgomery_form, b = (s + FieldElement::ONE).montgomery_form;
+    fcmp::ct::secret(a);
+    fcmp::ct::secret(b);
+    fcmp::U256 r[] = {x::montgomery_mul_baseline(a, b), x::montgomery_square_baseline(a), x::add_mod(a, b),
+                      x::sub_mod(a, b), {}, {}, {}};
+    if (adx) {
+      r[4] = x::montgomery_mul_adx(a, b);
+      r[5] = x::montgomery_square_adx(a);
+      r[6] = x::reduce_words_adx(a.limbs[0], a.limbs[1], a.limbs[2], a.limbs[3], b.limbs[0], b.limbs[1],
+                                 b.limbs[2], b.limbs[3]);
+    }
+    fcmp::ct::public_(r);
+  }
+}
+#endif
+
 }  // namespace

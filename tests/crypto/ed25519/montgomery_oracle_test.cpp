@@ -94,6 +94,33 @@ TEST(MontgomeryOracleTest, ProductAndSquareKernelsMatchReductionOfWideProducts) 
   }
 }
 
+#ifdef FCMP_FIELD25519_X86_64
+// Both x86-64 kernel families, whichever the dispatch picks on this CPU.
+TEST(MontgomeryOracleTest, X86KernelFamiliesMatchGmp) {
+  namespace x = fcmp::field25519::x86_64;
+  const bool adx = x::cpu_has_adx();
+  if (!adx) GTEST_LOG_(INFO) << "no BMI2/ADX: only the baseline kernels are checked";
+  for (const Mpz& t : oracle_inputs(512, 3000, 4)) {
+    const U512 w = to_uint<512>(t);
+    const Mpz expected = montgomery_oracle(t);
+    const fcmp::Limb* l = w.limbs;
+    EXPECT_EQ(to_mpz(x::reduce_words_baseline(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7])), expected) << t;
+    if (adx) {
+      EXPECT_EQ(to_mpz(x::reduce_words_adx(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7])), expected) << t;
+    }
+    const U256 a = fcmp::lo_half(w), b = fcmp::hi_half(w);
+    const Mpz ab = montgomery_oracle(mul(to_mpz(a), to_mpz(b)));
+    const Mpz aa = montgomery_oracle(mul(to_mpz(a), to_mpz(a)));
+    EXPECT_EQ(to_mpz(x::montgomery_mul_baseline(a, b)), ab) << t;
+    EXPECT_EQ(to_mpz(x::montgomery_square_baseline(a)), aa) << t;
+    if (adx) {
+      EXPECT_EQ(to_mpz(x::montgomery_mul_adx(a, b)), ab) << t;
+      EXPECT_EQ(to_mpz(x::montgomery_square_adx(a)), aa) << t;
+    }
+  }
+}
+#endif
+
 TEST(MontgomeryOracleTest, Constants) {
   EXPECT_EQ(to_mpz(f::kModulus), p25519());
   EXPECT_EQ(to_mpz(f::kR2), mod_p(pow2(512)));
