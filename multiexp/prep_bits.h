@@ -49,12 +49,23 @@ ScalarDigits prep_bits(std::span<const MultiexpPair<G>> pairs, uint8_t w) {
   ScalarDigits digits(pairs.size(), w);
   for (size_t p = 0; p < pairs.size(); ++p) {
     LeBits bits = pairs[p].first.to_le_bits();
+    // Bit i goes to digit i / w at position i % w, tracked incrementally;
+    // each digit is gathered in a temporary and stored once complete.
+    size_t k = 0;
+    unsigned shift = 0;
+    uint8_t digit = 0;
     for (size_t i = 0; i < 256; ++i) {
       uint8_t& byte = bits.bytes[i / 8];
       const uint8_t bit = black_box<uint8_t>(static_cast<uint8_t>((byte >> (i % 8)) & 1));
       byte = static_cast<uint8_t>(byte & ~(1u << (i % 8)));
-      digits.at(p, i / w) = static_cast<uint8_t>(digits.at(p, i / w) | (bit << (i % w)));
+      digit = static_cast<uint8_t>(digit | (bit << shift));
+      if (++shift == w || i == 255) {
+        digits.at(p, k++) = digit;
+        digit = 0;
+        shift = 0;
+      }
     }
+    check(k == digits.per_scalar(), "digit count mismatch");
     wipe_value(bits);
   }
   return digits;
