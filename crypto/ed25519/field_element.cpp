@@ -48,20 +48,18 @@ FieldElement FieldElement::pow(const FieldElement& e) const {
   table[1] = *this;
   for (size_t i = 2; i < 16; ++i) table[i] = table[i - 1] * *this;
 
-  // Nibbles are taken from the top and cleared as they are read, so the
-  // working copy of the exponent is zero on return.
+  // Nibbles are taken from the top; the working copy of the exponent is
+  // wiped before returning.
   U256 exponent = e.canonical();
   FieldElement res = ONE;
   for (size_t window = 64; window-- > 0;) {
     if (window != 63) res = square_times(res, 4);
-    const size_t limb = window * 4 / kLimbBits;
-    const unsigned shift = window * 4 % kLimbBits;
-    const Limb w = (exponent.limbs[limb] >> shift) & 0xf;
-    exponent.limbs[limb] &= ~(Limb{0xf} << shift);
+    const Limb w = (exponent.limbs[window * 4 / kLimbBits] >> (window * 4 % kLimbBits)) & 0xf;
     FieldElement f = ONE;
     for (size_t j = 0; j < 16; ++j) f = conditional_select(f, table[j], ct_is_zero_word<Limb>(w ^ j));
     res *= f;
   }
+  wipe_value(exponent);
   return res;
 }
 
