@@ -1,12 +1,13 @@
 // Both multi-scalar multiplication forms against the naive sum of single
-// multiplications, on both sides of every algorithm/window threshold, for
-// every group. The single multiplication is the group's own, checked by the
-// group's oracle tests.
+// multiplications and against a sum computed in the scalar field, on both
+// sides of every algorithm/window threshold, for every group. The single
+// multiplication is the group's own, checked by the group's oracle tests.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "crypto/ed25519/edwards_point.h"
@@ -42,33 +43,72 @@ std::string hex_of(const G& point) {
 // fixed strides: zero scalars, identity points, scalar = order - 1, a point
 // repeated with the same scalar (equal points meet in one bucket or table
 // sum) and a point followed by its negation with the same scalar (the two
-// cancel inside a bucket).
+// cancel inside a bucket). Every point is a known multiple log_i of the
+// generator, so the sum is also (sum of scalar_i * log_i) times the
+// generator: an oracle from scalar arithmetic alone, cheap at any count.
 template <Group G>
-std::vector<MultiexpPair<G>> adversarial_pairs(size_t n, uint64_t seed) {
+struct KnownPairs {
+  using S = typename G::Scalar;
+  std::vector<MultiexpPair<G>> pairs;
+  S sum_log = S::ZERO;
+
+  void add(const S& scalar, const G& point, const S& log) {
+    pairs.emplace_back(scalar, point);
+    sum_log = sum_log + scalar * log;
+  }
+};
+
+template <Group G>
+KnownPairs<G> adversarial_pairs(size_t n, uint64_t seed) {
   using S = typename G::Scalar;
   test::DeterministicRandom rng(seed);
   // Points walk by additions of a few random multiples: distinct, unrelated
   // to the scalars, and cheap for thousands of pairs.
+  std::array<S, 8> step_logs;
   std::array<G, 8> steps;
-  for (G& step : steps) step = G::generator() * random_scalar<G>(rng);
+  for (size_t j = 0; j < steps.size(); ++j) {
+    step_logs[j] = random_scalar<G>(rng);
+    steps[j] = G::generator() * step_logs[j];
+  }
   G walk = G::identity();
-  std::vector<MultiexpPair<G>> pairs;
-  pairs.reserve(n);
+  S walk_log = S::ZERO;
+  S last_log = S::ZERO;
+  KnownPairs<G> out;
+  out.pairs.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     S scalar = random_scalar<G>(rng);
     walk += steps[i % steps.size()];
+    walk_log = walk_log + step_logs[i % steps.size()];
     G point = walk;
+    S log = walk_log;
     switch (i % 8) {
-      case 1: scalar = S::ZERO; break;
-      case 2: point = G::identity(); break;
-      case 3: scalar = -S::ONE; break;
-      case 5: pairs.push_back(pairs.back()); continue;
-      case 6: pairs.emplace_back(pairs.back().first, -pairs.back().second); continue;
-      default: break;
+      case 1:
+        scalar = S::ZERO;
+        break;
+      case 2:
+        point = G::identity();
+        log = S::ZERO;
+        break;
+      case 3:
+        scalar = -S::ONE;
+        break;
+      case 5:
+        scalar = out.pairs.back().first;
+        point = out.pairs.back().second;
+        log = last_log;
+        break;
+      case 6:
+        scalar = out.pairs.back().first;
+        point = -out.pairs.back().second;
+        log = -last_log;
+        break;
+      default:
+        break;
     }
-    pairs.emplace_back(scalar, point);
+    out.add(scalar, point, log);
+    last_log = log;
   }
-  return pairs;
+  return out;
 }
 
 template <typename G>
@@ -76,17 +116,29 @@ class MultiexpTest : public ::testing::Test {};
 using Groups = ::testing::Types<HeliosPoint, SelenePoint, EdwardsPoint>;
 TYPED_TEST_SUITE(MultiexpTest, Groups);
 
+// Both forms against the scalar oracle and, where affordable, the naive sum.
+template <Group G>
+void expect_all_forms_agree(size_t n, bool with_naive_sum) {
+  SCOPED_TRACE(n);
+  const KnownPairs<G> known = adversarial_pairs<G>(n, 0x5eed + n);
+  const std::span<const MultiexpPair<G>> view(known.pairs);
+  const std::string expected = hex_of(G::generator() * known.sum_log);
+  if (with_naive_sum) {
+    EXPECT_EQ(hex_of(naive_sum<G>(view)), expected);
+  }
+  EXPECT_EQ(hex_of(multiexp<G>(view)), expected);
+  EXPECT_EQ(hex_of(multiexp_vartime<G>(view)), expected);
+}
+
 TYPED_TEST(MultiexpTest, BothFormsEqualNaiveSumAcrossThresholds) {
-  using G = TypeParam;
-  for (size_t n : {0, 1, 2, 9, 10, 19, 20, 49, 50, 99, 100, 124, 125, 274, 275, 399, 400, 4096}) {
-    SCOPED_TRACE(n);
-    const auto pairs = adversarial_pairs<G>(n, 0x5eed + n);
-    const std::span<const MultiexpPair<G>> view(pairs);
-    const G expected = naive_sum<G>(view);
-    EXPECT_EQ(hex_of(multiexp<G>(view)), hex_of(expected));
-    EXPECT_EQ(hex_of(multiexp_vartime<G>(view)), hex_of(expected));
+  for (size_t n : {0, 1, 2, 9, 10, 19, 20, 49, 50, 99, 100, 124, 125, 274, 275, 399, 400}) {
+    expect_all_forms_agree<TypeParam>(n, true);
   }
 }
+
+// Many pairs per bucket. Single multiplications would dominate the test's
+// time here, so the scalar oracle stands alone.
+TYPED_TEST(MultiexpTest, BothFormsCorrectForManyPairs) { expect_all_forms_agree<TypeParam>(4096, false); }
 
 // The stride pattern above never makes every digit zero; these lists do,
 // and one pair alone takes the single-multiplication path.
@@ -120,7 +172,7 @@ TYPED_TEST(MultiexpTest, DegenerateListsSumToTheirValue) {
 
 TYPED_TEST(MultiexpTest, LeavesPairsUnchanged) {
   using G = TypeParam;
-  const auto pairs = adversarial_pairs<G>(60, 3);
+  const auto pairs = adversarial_pairs<G>(60, 3).pairs;
   const auto copy = pairs;
   multiexp<G>(pairs);
   multiexp_vartime<G>(pairs);
