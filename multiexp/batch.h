@@ -61,7 +61,10 @@ class BatchVerifier {
 
   size_t group_count() const { return groups_.size(); }
   // The stored (weighted) pairs of group i, in queue order.
-  std::span<const Pair> group(size_t i) const { return groups_.at(i); }
+  std::span<const Pair> group(size_t i) const {
+    check(i < groups_.size(), "batch group index out of range");
+    return groups_[i];
+  }
 
  private:
   template <RandomSource R>

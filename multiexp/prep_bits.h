@@ -33,7 +33,7 @@ class ScalarDigits {
 
   // Digit k of scalar i; both indices are public.
   uint8_t get(size_t i, size_t k) const { return digits_[i * per_scalar_ + k]; }
-  uint8_t& at(size_t i, size_t k) { return digits_[i * per_scalar_ + k]; }
+  void set(size_t i, size_t k, uint8_t digit) { digits_[i * per_scalar_ + k] = digit; }
 
  private:
   size_t per_scalar_;
@@ -60,7 +60,7 @@ ScalarDigits prep_bits(std::span<const MultiexpPair<G>> pairs, uint8_t w) {
       byte = static_cast<uint8_t>(byte & ~(1u << (i % 8)));
       digit = static_cast<uint8_t>(digit | (bit << shift));
       if (++shift == w || i == 255) {
-        digits.at(p, k++) = digit;
+        digits.set(p, k++, digit);
         digit = 0;
         shift = 0;
       }
