@@ -12,7 +12,9 @@ namespace {
 constexpr FieldElement kSqrtMinusOne{U256::from_words32(
     {0xfe2bdb04, 0x3b5807d4, 0xb51be9ed, 0x03f590fd, 0x336202d1, 0x6d6e16bf, 0xd6c71ba8, 0x75776b0b})};
 
-FieldElement square_times(FieldElement z, int n) {
+// Flattened so that the squarings of the long runs in the exponent chains
+// run inline, without a call per squaring.
+[[gnu::flatten]] FieldElement square_times(FieldElement z, int n) {
   for (int i = 0; i < n; ++i) z = z.square();
   return z;
 }
