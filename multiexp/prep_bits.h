@@ -41,31 +41,25 @@ class ScalarDigits {
 };
 
 // The w-bit digits of every scalar of pairs, in pair order, w in 3..8.
-// Constant time in the scalars: each bit is moved through an optimisation
-// barrier, and the working copy of the scalar is cleared bit by bit.
+// Constant time in the scalars: every digit is cut from the same public bit
+// offset of the encoding, with no branch on its value, and passes through an
+// optimisation barrier; the working copy of each encoding is wiped.
 template <Group G>
 ScalarDigits prep_bits(std::span<const MultiexpPair<G>> pairs, uint8_t w) {
   check(w >= kMinWindow && w <= kMaxWindow, "window width out of range");
   ScalarDigits digits(pairs.size(), w);
+  const unsigned mask = (1u << w) - 1;
   for (size_t p = 0; p < pairs.size(); ++p) {
     LeBits bits = pairs[p].first.to_le_bits();
-    // Bit i goes to digit i / w at position i % w, tracked incrementally;
-    // each digit is gathered in a temporary and stored once complete.
-    size_t k = 0;
-    unsigned shift = 0;
-    uint8_t digit = 0;
-    for (size_t i = 0; i < 256; ++i) {
-      uint8_t& byte = bits.bytes[i / 8];
-      const uint8_t bit = black_box<uint8_t>(static_cast<uint8_t>((byte >> (i % 8)) & 1));
-      byte = static_cast<uint8_t>(byte & ~(1u << (i % 8)));
-      digit = static_cast<uint8_t>(digit | (bit << shift));
-      if (++shift == w || i == 255) {
-        digits.set(p, k++, digit);
-        digit = 0;
-        shift = 0;
-      }
+    for (size_t k = 0; k < digits.per_scalar(); ++k) {
+      // A digit spans at most two bytes, as w + (k * w) % 8 <= 15; the top
+      // digit of some widths has no second byte.
+      const size_t first = k * w / 8;
+      const unsigned low = bits.bytes[first];
+      const unsigned high = first + 1 < bits.bytes.size() ? bits.bytes[first + 1] : 0u;
+      const unsigned window = (low | (high << 8)) >> (k * w % 8);
+      digits.set(p, k, black_box<uint8_t>(static_cast<uint8_t>(window & mask)));
     }
-    check(k == digits.per_scalar(), "digit count mismatch");
     wipe_value(bits);
   }
   return digits;
