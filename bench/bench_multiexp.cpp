@@ -165,6 +165,7 @@ BENCHMARK(BM_add<SelenePoint>);
 BENCHMARK(BM_mul<HeliosPoint>);
 BENCHMARK(BM_mul<SelenePoint>);
 BENCHMARK(BM_batch_verify_one_proof);
+BENCHMARK(BM_add<EdwardsPoint>);
 BENCHMARK(BM_mul<EdwardsPoint>);
 BENCHMARK(BM_sodium_scalarmult);
 
