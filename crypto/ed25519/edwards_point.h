@@ -13,11 +13,11 @@
 #include "platform/choice.h"
 
 // The coordinates are held in radix 2^51 where limbs are 64-bit (the same
-// choice as uint.h's), and as FieldElement otherwise.
+// choice as uint.h's), and in radix 2^25.5 otherwise.
 #if defined(FCMP_LIMB32) || !defined(__SIZEOF_INT128__)
-#include "crypto/ed25519/field_element.h"
+#include "crypto/ed25519/fe25.h"
 namespace fcmp {
-using EdwardsCoordinate = FieldElement;
+using EdwardsCoordinate = Fe25;
 }
 #else
 #include "crypto/ed25519/fe51.h"

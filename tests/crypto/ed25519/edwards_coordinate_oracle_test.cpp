@@ -1,26 +1,21 @@
-// The radix-2^51 coordinate field of Ed25519 points against GMP: every
-// operation on random and extreme inputs, including unreduced inputs and
-// the sums of sums that the point formulas feed into products and
-// differences.
+// The coordinate fields of Ed25519 points (radix 2^25.5 everywhere, radix
+// 2^51 where limbs are 64-bit) against GMP: every operation on random and
+// extreme inputs, including unreduced inputs and the sums that the point
+// formulas feed into products and differences.
 #include <gmp.h>
 #include <gtest/gtest.h>
-
-#include "crypto/ed25519/uint.h"
-
-#if defined(FCMP_LIMB32) || !defined(__SIZEOF_INT128__)
-
-TEST(Fe51OracleTest, NotUsedWithThirtyTwoBitLimbs) { GTEST_SKIP(); }
-
-#else
 
 #include <string>
 #include <vector>
 
+#include "crypto/ed25519/fe25.h"
+#include "crypto/ed25519/uint.h"
+#if !defined(FCMP_LIMB32) && defined(__SIZEOF_INT128__)
 #include "crypto/ed25519/fe51.h"
+#endif
 
 namespace {
 
-using fcmp::Fe51;
 using fcmp::Repr;
 using fcmp::U256;
 
@@ -68,7 +63,8 @@ Z from_le(const uint8_t* bytes, size_t n) {
 }
 
 // The value an element encodes; the encoding must be canonical.
-Z value(const Fe51& a) {
+template <typename Fe>
+Z value(const Fe& a) {
   const Repr r = a.to_repr();
   const Z v = from_le(r.data(), r.size());
   EXPECT_LT(mpz_cmp(v.get(), p().get()), 0) << v.hex();
@@ -114,22 +110,36 @@ std::vector<Z> inputs() {
   return v;
 }
 
-TEST(Fe51OracleTest, EncodingOfRawInputs) {
+template <typename Fe>
+class EdwardsCoordinateOracleTest : public ::testing::Test {};
+
+#if !defined(FCMP_LIMB32) && defined(__SIZEOF_INT128__)
+using Coordinates = ::testing::Types<fcmp::Fe25, fcmp::Fe51>;
+#else
+using Coordinates = ::testing::Types<fcmp::Fe25>;
+#endif
+TYPED_TEST_SUITE(EdwardsCoordinateOracleTest, Coordinates);
+
+TYPED_TEST(EdwardsCoordinateOracleTest, EncodingOfRawInputs) {
+  using Fe = TypeParam;
   for (const Z& x : inputs()) {
-    const Fe51 a = Fe51::from_u256(to_u256(x));
+    const Fe a = Fe::from_u256(to_u256(x));
     const Z expect = reduce(x);
     EXPECT_EQ(value(a), expect) << x.hex();
     EXPECT_EQ(a.is_odd().unwrap_u8(), mpz_odd_p(expect.get()) ? 1 : 0) << x.hex();
     EXPECT_EQ(a.is_zero().unwrap_u8(), mpz_sgn(expect.get()) == 0 ? 1 : 0) << x.hex();
   }
+  EXPECT_EQ(value(Fe::ONE), Z("1"));
+  EXPECT_EQ(value(Fe::ZERO), Z("0"));
 }
 
-TEST(Fe51OracleTest, ArithmeticMatchesGmp) {
+TYPED_TEST(EdwardsCoordinateOracleTest, ArithmeticMatchesGmp) {
+  using Fe = TypeParam;
   const std::vector<Z> xs = inputs();
   for (size_t i = 0; i < xs.size(); ++i) {
     const Z& x = xs[i];
     const Z& y = xs[(i * 7 + 3) % xs.size()];
-    const Fe51 a = Fe51::from_u256(to_u256(x)), b = Fe51::from_u256(to_u256(y));
+    const Fe a = Fe::from_u256(to_u256(x)), b = Fe::from_u256(to_u256(y));
     const Z rx = reduce(x), ry = reduce(y);
 
     EXPECT_EQ(value(a + b), binary(rx, ry, mpz_add)) << x.hex() << " " << y.hex();
@@ -139,8 +149,8 @@ TEST(Fe51OracleTest, ArithmeticMatchesGmp) {
     EXPECT_EQ(value(-a), binary(Z("0"), rx, mpz_sub)) << x.hex();
     EXPECT_EQ(value(a.double_()), binary(rx, rx, mpz_add)) << x.hex();
     EXPECT_EQ(a.ct_eq(b).unwrap_u8(), rx == ry ? 1 : 0);
-    EXPECT_EQ(Fe51::conditional_select(a, b, fcmp::Choice::from_bit(1)).to_repr(), b.to_repr());
-    EXPECT_EQ(Fe51::conditional_select(a, b, fcmp::Choice::from_bit(0)).to_repr(), a.to_repr());
+    EXPECT_EQ(Fe::conditional_select(a, b, fcmp::Choice::from_bit(1)).to_repr(), b.to_repr());
+    EXPECT_EQ(Fe::conditional_select(a, b, fcmp::Choice::from_bit(0)).to_repr(), a.to_repr());
 
     const auto inv = a.invert();
     EXPECT_EQ(inv.is_some.unwrap_u8(), mpz_sgn(rx.get()) == 0 ? 0 : 1) << x.hex();
@@ -148,20 +158,20 @@ TEST(Fe51OracleTest, ArithmeticMatchesGmp) {
     if (mpz_invert(expect_inv.get(), rx.get(), p().get()) == 0) expect_inv = Z("0");
     EXPECT_EQ(value(inv.value), expect_inv) << x.hex();
 
-    // Unreduced operands: sums of sums into products, squares and
-    // differences, as in the point formulas.
-    const Fe51 s = a + b, t = s + s;
-    const Z zs = binary(rx, ry, mpz_add), zt = binary(zs, zs, mpz_add);
+    // Unreduced operands: sums of two elements (the widest input the
+    // formulas make) into products, squares and differences, and products
+    // of differences taken from sums.
+    const Fe s = a + b, t = b + a.double_().square();
+    const Z zs = binary(rx, ry, mpz_add);
+    const Z zt = binary(ry, binary(binary(rx, rx, mpz_add), binary(rx, rx, mpz_add), mpz_mul), mpz_add);
     EXPECT_EQ(value(t * s), binary(zt, zs, mpz_mul));
-    EXPECT_EQ(value(t.square()), binary(zt, zt, mpz_mul));
+    EXPECT_EQ(value(s.square()), binary(zs, zs, mpz_mul));
     EXPECT_EQ(value(s - t), binary(zs, zt, mpz_sub));
     EXPECT_EQ(value(t - s), binary(zt, zs, mpz_sub));
-    EXPECT_EQ(value(-t), binary(Z("0"), zt, mpz_sub));
-    const Fe51 d = (a - b) - t;
-    EXPECT_EQ(value(d * t), binary(binary(binary(rx, ry, mpz_sub), zt, mpz_sub), zt, mpz_mul));
+    EXPECT_EQ(value(-s), binary(Z("0"), zs, mpz_sub));
+    const Fe d = (a - b) - s;
+    EXPECT_EQ(value(d * s), binary(binary(binary(rx, ry, mpz_sub), zs, mpz_sub), zs, mpz_mul));
   }
 }
 
 }  // namespace
-
-#endif
