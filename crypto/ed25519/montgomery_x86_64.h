@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "crypto/ed25519/cpu_x86_64.h"
 #include "crypto/ed25519/uint.h"
 
 namespace fcmp::field25519::x86_64 {
@@ -418,9 +419,7 @@ inline U256 montgomery_square_adx(const U256& x) {
   return reduce_words_adx(t0, t1, t2, t3, t4, t5, t6, t7);
 }
 
-// Whether this CPU has mulx and adcx/adox. A public fact, read from the
-// runtime's CPU description on every call (one load and test).
-inline bool cpu_has_adx() { return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx"); }
+using fcmp::x86_64::cpu_has_adx;
 
 inline U256 montgomery_reduction(const U512& t) {
   const Limb* w = t.limbs;

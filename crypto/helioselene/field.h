@@ -26,6 +26,14 @@
 #include "platform/memory.h"
 #include "platform/random.h"
 
+// The x86-64 kernels need an optimizing build: without optimization the
+// compiler cannot fit their operands into the registers.
+#if defined(__x86_64__) && !defined(FCMP_LIMB32) && (defined(__GNUC__) || defined(__clang__)) && \
+    defined(__OPTIMIZE__)
+#define FCMP_HELIOSELENE_X86_64 1
+#include "crypto/helioselene/field_x86_64.h"
+#endif
+
 namespace fcmp {
 
 namespace helioselene_field {
@@ -101,7 +109,7 @@ constexpr bool columns_may_overflow(const U256& c) {
 // When b is 1, u mod 2^255 is below 2^251 and r is below q. When b is 0, r is
 // at least q exactly when r + d reaches 2^255, and then r - q is r + d with
 // bit 255 cleared. Both r and (u mod 2^255) + d are formed; a mask chooses.
-inline U256 reduce_wide(const U512& v) {
+inline U256 reduce_wide_generic(const U512& v) {
   constexpr size_t N = kN, K = kHalf;
   constexpr Limb kTopBit = Limb{1} << (kLimbBits - 1);
 
@@ -148,6 +156,24 @@ inline U256 reduce_wide(const U512& v) {
   r_plus_d.limbs[N - 1] &= ~kTopBit;
   return select_by_mask(r_plus_d, r, at_least_q);
 }
+
+// reduce_wide: the residue mod q of any 512-bit value; mul and square:
+// a * b mod q and a^2 mod q for any 256-bit a, b, the same as reduce_wide of
+// the 512-bit product. On x86-64 with 64-bit limbs these are the assembly
+// kernels (inlined throughout, so that a value chained through products stays
+// in registers), elsewhere the portable code.
+#ifdef FCMP_HELIOSELENE_X86_64
+static_assert(x86_64::kD0 == kD.limbs[0] && x86_64::kD1 == kD.limbs[1]);
+static_assert(x86_64::kTwoD0 == kTwoD.limbs[0] && x86_64::kTwoD1 == kTwoD.limbs[1]);
+
+inline U256 reduce_wide(const U512& v) { return x86_64::reduce_wide(v); }
+[[gnu::always_inline]] inline U256 mul(const U256& a, const U256& b) { return x86_64::mul(a, b); }
+[[gnu::always_inline]] inline U256 square(const U256& a) { return x86_64::square(a); }
+#else
+inline U256 reduce_wide(const U512& v) { return reduce_wide_generic(v); }
+inline U256 mul(const U256& a, const U256& b) { return reduce_wide_generic(mul_wide(a, b)); }
+inline U256 square(const U256& a) { return reduce_wide_generic(square_wide(a)); }
+#endif
 
 }  // namespace helioselene_field
 
@@ -234,14 +260,14 @@ struct HelioseleneField {
   }
 
   friend HelioseleneField operator*(const HelioseleneField& a, const HelioseleneField& b) {
-    return {helioselene_field::reduce_wide(mul_wide(a.value, b.value))};
+    return {helioselene_field::mul(a.value, b.value)};
   }
 
   HelioseleneField& operator+=(const HelioseleneField& b) { return *this = *this + b; }
   HelioseleneField& operator-=(const HelioseleneField& b) { return *this = *this - b; }
   HelioseleneField& operator*=(const HelioseleneField& b) { return *this = *this * b; }
 
-  HelioseleneField square() const { return {helioselene_field::reduce_wide(square_wide(value))}; }
+  HelioseleneField square() const { return {helioselene_field::square(value)}; }
   HelioseleneField double_() const { return *this + *this; }
 
   // a^-1, valid exactly when a is not zero; the value is 0 for 0.

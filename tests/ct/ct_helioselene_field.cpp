@@ -72,4 +72,37 @@ CT_CASE(helioselene_field_decoding) {
   }
 }
 
+#ifdef FCMP_HELIOSELENE_X86_64
+// Both x86-64 kernel families directly: the dispatch picks one per CPU, and
+// valgrind's virtual CPU does not announce ADX although it runs it. The
+// operands include values not below q, which take the kernels' other folds.
+CT_CASE(helioselene_field_x86_64_kernels) {
+  namespace x = fcmp::helioselene_field::x86_64;
+  const bool adx = x::cpu_has_adx() || RUNNING_ON_VALGRIND;
+  fcmp::U256 all_ones;
+  for (fcmp::Limb& l : all_ones.limbs) l = ~fcmp::Limb{0};
+  const std::array<HelioseleneField, 4> s = samples();
+  const std::array<fcmp::U256, 5> operands = {all_ones, s[0].value, s[1].value, s[2].value, s[3].value};
+  for (size_t i = 0; i < operands.size(); ++i) {
+    fcmp::U256 a = operands[i], b = operands[(i + 1) % operands.size()];
+    fcmp::ct::secret(a);
+    fcmp::ct::secret(b);
+    fcmp::U256 r[] = {x::mul_baseline(a, b),
+                      x::square_baseline(a),
+                      x::reduce_words_baseline(a.limbs[0], a.limbs[1], a.limbs[2], a.limbs[3], b.limbs[0],
+                                               b.limbs[1], b.limbs[2], b.limbs[3]),
+                      {},
+                      {},
+                      {}};
+    if (adx) {
+      r[3] = x::mul_adx(a, b);
+      r[4] = x::square_adx(a);
+      r[5] = x::reduce_words_adx(a.limbs[0], a.limbs[1], a.limbs[2], a.limbs[3], b.limbs[0], b.limbs[1],
+                                 b.limbs[2], b.limbs[3]);
+    }
+    publish(r);
+  }
+}
+#endif
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypto/helioselene/field.h"
@@ -170,25 +171,125 @@ TEST(HelioseleneFieldOracleTest, MultiplicationAndSquaring) {
   }
 }
 
-TEST(HelioseleneFieldOracleTest, WideReduction) {
-  Inputs in(3);
+Mpz mul(const Mpz& a, const Mpz& b) {
+  Mpz r;
+  mpz_mul(r.get(), a.get(), b.get());
+  return r;
+}
+
+std::array<uint8_t, 64> to_wide_bytes(const Mpz& z) {
+  std::array<uint8_t, 64> w{};
+  mpz_export(w.data(), nullptr, -1, 1, 0, 0, z.get());
+  return w;
+}
+
+// 64-byte inputs: random ones, then 2^512 - 1, 2^511, q^2, (q - 1)^2,
+// 2^384 + q, and multiples of q plus 0, 1, q - 1 and 2^192 - 1 (whose
+// reductions end on the final subtraction's boundary and carry chain).
+std::vector<std::array<uint8_t, 64>> wide_inputs(uint64_t seed) {
+  Inputs in(seed);
   std::vector<std::array<uint8_t, 64>> inputs;
   for (int i = 0; i < kRounds; ++i) inputs.push_back(in.wide());
-  // 2^512 - 1, 2^511, q^2, (q - 1)^2 and 2^384 + q.
   std::array<uint8_t, 64> w{};
   w.fill(0xff);
   inputs.push_back(w);
   w.fill(0);
   w[63] = 0x80;
   inputs.push_back(w);
-  for (const Mpz& z : {[] { Mpz s; mpz_mul(s.get(), modulus().get(), modulus().get()); return s; }(),
-                       [] { Mpz s = modulus(); mpz_sub_ui(s.get(), s.get(), 1); mpz_mul(s.get(), s.get(), s.get()); return s; }(),
-                       [] { Mpz s; mpz_ui_pow_ui(s.get(), 2, 384); mpz_add(s.get(), s.get(), modulus().get()); return s; }()}) {
-    w.fill(0);
-    mpz_export(w.data(), nullptr, -1, 1, 0, 0, z.get());
-    inputs.push_back(w);
+  Mpz q_minus_1 = modulus(), two_384_plus_q;
+  mpz_sub_ui(q_minus_1.get(), q_minus_1.get(), 1);
+  mpz_ui_pow_ui(two_384_plus_q.get(), 2, 384);
+  mpz_add(two_384_plus_q.get(), two_384_plus_q.get(), modulus().get());
+  for (const Mpz& z : {mul(modulus(), modulus()), mul(q_minus_1, q_minus_1), two_384_plus_q}) {
+    inputs.push_back(to_wide_bytes(z));
   }
-  for (const auto& bytes : inputs) {
+  for (int i = 0; i < 64; ++i) {
+    const Mpz k = in.any();
+    for (const char* r : {"0", "1", "7ffffffffffffffffffffffffffffffff735481d1969f317f9850b68df11df52",
+                          "ffffffffffffffffffffffffffffffffffffffffffffffff"}) {
+      Mpz z = mul(k, modulus());
+      mpz_add(z.get(), z.get(), Mpz(r).get());
+      inputs.push_back(to_wide_bytes(z));
+    }
+  }
+  return inputs;
+}
+
+#ifdef FCMP_HELIOSELENE_X86_64
+// 256-bit operands for the products: the boundaries 0, 1, q - 1, q, q + 1,
+// d, 2d, 2^64 - 1, 2^128 - 1, 2^192 - 1 (products by 1 that end on every
+// limb's carry in the final subtraction), 2^255, some limb patterns,
+// 2^255 - 1 and 2^256 - 1, then random values (canonical or not).
+std::vector<Mpz> product_operands(uint64_t seed) {
+  std::vector<Mpz> v;
+  for (const char* hex : {"0", "1", "7ffffffffffffffffffffffffffffffff735481d1969f317f9850b68df11df52",
+                          "7ffffffffffffffffffffffffffffffff735481d1969f317f9850b68df11df53",
+                          "7ffffffffffffffffffffffffffffffff735481d1969f317f9850b68df11df54",
+                          "8cab7e2e6960ce8067af49720ee20ad", "11956fc5cd2c19d00cf5e92e41dc415a",
+                          "ffffffffffffffff", "ffffffffffffffffffffffffffffffff",
+                          "ffffffffffffffffffffffffffffffffffffffffffffffff",
+                          "8000000000000000000000000000000000000000000000000000000000000000",
+                          "ffffffffffffffff0000000000000000ffffffffffffffff0000000000000000",
+                          "0000000000000000ffffffffffffffff0000000000000000ffffffffffffffff"}) {
+    v.emplace_back(hex);
+  }
+  v.push_back(pow2_minus_1(255));
+  v.push_back(pow2_minus_1(256));
+  Inputs in(seed);
+  for (int i = 0; i < kRounds / 4; ++i) v.push_back(i % 2 ? in.any() : in.canonical());
+  return v;
+}
+
+// Both x86-64 kernel families (the dispatch picks one per CPU; the baseline
+// one through its out-of-line entry points) and the portable reduction of the
+// wide product, against GMP: every pair of boundary operands, random pairs,
+// and the wide inputs of WideReduction.
+TEST(HelioseleneFieldOracleTest, X86KernelFamiliesMatchGmp) {
+  namespace x = fcmp::helioselene_field::x86_64;
+  namespace f = fcmp::helioselene_field;
+  const bool adx = x::cpu_has_adx();
+  if (!adx) GTEST_LOG_(INFO) << "no BMI2/ADX: only the baseline kernels are checked";
+
+  const std::vector<Mpz> ops = product_operands(7);
+  constexpr size_t kBoundaries = 15;
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t i = 0; i < kBoundaries; ++i) {
+    for (size_t j = 0; j < kBoundaries; ++j) pairs.emplace_back(i, j);
+  }
+  for (size_t i = kBoundaries; i < ops.size(); ++i) pairs.emplace_back(i, (i * 7 + 3) % ops.size());
+  for (const auto& [i, j] : pairs) {
+    const Mpz& a = ops[i];
+    const Mpz& b = ops[j];
+    const fcmp::U256 fa = to_field(a).value, fb = to_field(b).value;
+    const std::string ab = mod_q(mul(a, b)).hex(), aa = mod_q(mul(a, a)).hex();
+    ASSERT_EQ(to_mpz({x::mul_baseline_out_of_line(fa, fb)}).hex(), ab) << a.hex() << " * " << b.hex();
+    ASSERT_EQ(to_mpz({x::square_baseline_out_of_line(fa)}).hex(), aa) << a.hex();
+    ASSERT_EQ(to_mpz({f::reduce_wide_generic(fcmp::mul_wide(fa, fb))}).hex(), ab) << a.hex() << " * " << b.hex();
+    ASSERT_EQ(to_mpz({f::reduce_wide_generic(fcmp::square_wide(fa))}).hex(), aa) << a.hex();
+    if (adx) {
+      ASSERT_EQ(to_mpz({x::mul_adx(fa, fb)}).hex(), ab) << a.hex() << " * " << b.hex();
+      ASSERT_EQ(to_mpz({x::square_adx(fa)}).hex(), aa) << a.hex();
+    }
+  }
+
+  for (const auto& bytes : wide_inputs(8)) {
+    const fcmp::U512 w = fcmp::U512::from_le_bytes(bytes.data());
+    const fcmp::Limb* l = w.limbs;
+    const Mpz value = from_bytes(bytes.data(), bytes.size());
+    const std::string expect = mod_q(value).hex();
+    ASSERT_EQ(to_mpz({x::reduce_words_baseline(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7])}).hex(), expect)
+        << value.hex();
+    ASSERT_EQ(to_mpz({f::reduce_wide_generic(w)}).hex(), expect) << value.hex();
+    if (adx) {
+      ASSERT_EQ(to_mpz({x::reduce_words_adx(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7])}).hex(), expect)
+          << value.hex();
+    }
+  }
+}
+#endif
+
+TEST(HelioseleneFieldOracleTest, WideReduction) {
+  for (const auto& bytes : wide_inputs(3)) {
     const Mpz expect = mod_q(from_bytes(bytes.data(), bytes.size()));
     ASSERT_EQ(to_mpz(HelioseleneField::wide_reduce(bytes)).hex(), expect.hex())
         << from_bytes(bytes.data(), bytes.size()).hex();
