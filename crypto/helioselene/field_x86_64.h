@@ -540,14 +540,14 @@ using fcmp::x86_64::cpu_has_adx;
 // Both families give the same results, so the flag read at static
 // initialization picks.
 [[gnu::always_inline]] inline U256 mul(const U256& a, const U256& b) {
-  return fcmp::x86_64::kCpuHasAdx ? mul_adx(a, b) : mul_baseline_out_of_line(a, b);
+  return fcmp::x86_64::cpu_has_adx() ? mul_adx(a, b) : mul_baseline_out_of_line(a, b);
 }
 [[gnu::always_inline]] inline U256 square(const U256& a) {
-  return fcmp::x86_64::kCpuHasAdx ? square_adx(a) : square_baseline_out_of_line(a);
+  return fcmp::x86_64::cpu_has_adx() ? square_adx(a) : square_baseline_out_of_line(a);
 }
 inline U256 reduce_wide(const U512& v) {
   const Limb* w = v.limbs;
-  return fcmp::x86_64::kCpuHasAdx ? reduce_words_adx(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7])
+  return fcmp::x86_64::cpu_has_adx() ? reduce_words_adx(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7])
                                   : reduce_words_baseline(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
 }
 
