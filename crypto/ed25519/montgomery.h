@@ -13,7 +13,10 @@
 #include "crypto/ed25519/uint.h"
 #include "platform/choice.h"
 
-#if defined(__x86_64__) && !defined(FCMP_LIMB32) && (defined(__GNUC__) || defined(__clang__))
+// The kernels need the register allocation of an optimised build; unoptimised
+// builds use the portable code.
+#if defined(__x86_64__) && !defined(FCMP_LIMB32) && (defined(__GNUC__) || defined(__clang__)) && \
+    defined(__OPTIMIZE__)
 #define FCMP_FIELD25519_X86_64 1
 #include "crypto/ed25519/montgomery_x86_64.h"
 #endif
