@@ -16,26 +16,13 @@
 #include <cstdint>
 
 #include "crypto/ed25519/cpu_x86_64.h"
+#include "crypto/ed25519/mul_wide_x86_64.h"
 #include "crypto/ed25519/uint.h"
 
 namespace fcmp::field25519::x86_64 {
 
 static_assert(sizeof(Limb) == 8 && U256::kLimbs == 4);
 
-// One product a_i * b_j added into the three-limb column accumulator
-// (lo, hi, top).
-#define FCMP_F25519_COLUMN_STEP(ai, bj, lo, hi, top)                               \
-  "movq " #ai "(%[a]), %%rax\n\t"                                                  \
-  "mulq " #bj "(%[b])\n\t"                                                         \
-  "addq %%rax, %[" #lo "]\n\t"                                                     \
-  "adcq %%rdx, %[" #hi "]\n\t"                                                     \
-  "adcq $0, %[" #top "]\n\t"
-// The same when the column cannot carry past hi.
-#define FCMP_F25519_COLUMN_LAST(ai, bj, lo, hi) \
-  "movq " #ai "(%[a]), %%rax\n\t"               \
-  "mulq " #bj "(%[b])\n\t"                      \
-  "addq %%rax, %[" #lo "]\n\t"                  \
-  "adcq %%rdx, %[" #hi "]\n\t"
 // rax * constant, then added into (lo, hi, top) or (lo, hi).
 #define FCMP_F25519_CONST_STEP(t, k, lo, hi, top) \
   "movq %[" #t "], %%rax\n\t"                     \
@@ -151,31 +138,7 @@ inline U256 montgomery_mul_baseline(const U256& x, const U256& y) {
   const uint64_t* a = x.limbs;
   const uint64_t* b = y.limbs;
   __asm__(
-      "movq 0(%[a]), %%rax\n\t"
-      "mulq 0(%[b])\n\t"
-      "movq %%rax, %[t0]\n\t"
-      "movq %%rdx, %[t1]\n\t"
-      "xorl %k[t2], %k[t2]\n\t"
-      "xorl %k[t3], %k[t3]\n\t"
-      FCMP_F25519_COLUMN_STEP(0, 8, t1, t2, t3)
-      FCMP_F25519_COLUMN_STEP(8, 0, t1, t2, t3)
-      "xorl %k[t4], %k[t4]\n\t"
-      FCMP_F25519_COLUMN_STEP(0, 16, t2, t3, t4)
-      FCMP_F25519_COLUMN_STEP(8, 8, t2, t3, t4)
-      FCMP_F25519_COLUMN_STEP(16, 0, t2, t3, t4)
-      "xorl %k[t5], %k[t5]\n\t"
-      FCMP_F25519_COLUMN_STEP(0, 24, t3, t4, t5)
-      FCMP_F25519_COLUMN_STEP(8, 16, t3, t4, t5)
-      FCMP_F25519_COLUMN_STEP(16, 8, t3, t4, t5)
-      FCMP_F25519_COLUMN_STEP(24, 0, t3, t4, t5)
-      "xorl %k[t6], %k[t6]\n\t"
-      FCMP_F25519_COLUMN_STEP(8, 24, t4, t5, t6)
-      FCMP_F25519_COLUMN_STEP(16, 16, t4, t5, t6)
-      FCMP_F25519_COLUMN_STEP(24, 8, t4, t5, t6)
-      "xorl %k[t7], %k[t7]\n\t"
-      FCMP_F25519_COLUMN_STEP(16, 24, t5, t6, t7)
-      FCMP_F25519_COLUMN_STEP(24, 16, t5, t6, t7)
-      FCMP_F25519_COLUMN_LAST(24, 24, t6, t7)
+      FCMP_MUL_WIDE_BASELINE
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7)
       : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
@@ -220,15 +183,7 @@ inline U256 montgomery_square_baseline(const U256& x) {
       "mulq 24(%[a])\n\t"
       "addq %%rax, %[t5]\n\t"
       "adcq %%rdx, %[t6]\n\t"
-      // Double the cross sum.
-      "xorl %k[t7], %k[t7]\n\t"
-      "addq %[t1], %[t1]\n\t"
-      "adcq %[t2], %[t2]\n\t"
-      "adcq %[t3], %[t3]\n\t"
-      "adcq %[t4], %[t4]\n\t"
-      "adcq %[t5], %[t5]\n\t"
-      "adcq %[t6], %[t6]\n\t"
-      "adcq $0, %[t7]\n\t"
+      FCMP_MUL_WIDE_DOUBLE_CROSS_SUM
       // Add the squares; c carries between them across the multiplications.
       "movq 0(%[a]), %%rax\n\t"
       "mulq %%rax\n\t"
@@ -317,44 +272,13 @@ inline U256 reduce_words_adx(uint64_t t0, uint64_t t1, uint64_t t2, uint64_t t3,
   return r;
 }
 
-// One row a_i * b added into r0..r4 (r4 is written): low halves on the CF
-// chain, high halves on the OF chain.
-#define FCMP_F25519_ADX_ROW(ai, r0, r1, r2, r3, r4)                  \
-  "movq " #ai "(%[a]), %%rdx\n\t"                                    \
-  "xorl %k[z], %k[z]\n\t"                                             \
-  "mulxq 0(%[b]), %%rax, %[z]\n\t"                                    \
-  "adcxq %%rax, %[" #r0 "]\n\t"                                       \
-  "adoxq %[z], %[" #r1 "]\n\t"                                        \
-  "mulxq 8(%[b]), %%rax, %[z]\n\t"                                    \
-  "adcxq %%rax, %[" #r1 "]\n\t"                                       \
-  "adoxq %[z], %[" #r2 "]\n\t"                                        \
-  "mulxq 16(%[b]), %%rax, %[z]\n\t"                                   \
-  "adcxq %%rax, %[" #r2 "]\n\t"                                       \
-  "adoxq %[z], %[" #r3 "]\n\t"                                        \
-  "mulxq 24(%[b]), %%rax, %[" #r4 "]\n\t"                             \
-  "adcxq %%rax, %[" #r3 "]\n\t"                                       \
-  "movl $0, %%eax\n\t"                                                \
-  "adoxq %%rax, %[" #r4 "]\n\t"                                       \
-  "adcxq %%rax, %[" #r4 "]\n\t"
-
 // a * b row by row with mulx.
 inline U256 montgomery_mul_adx(const U256& x, const U256& y) {
   uint64_t t0, t1, t2, t3, t4, t5, t6, t7, z;
   const uint64_t* a = x.limbs;
   const uint64_t* b = y.limbs;
   __asm__(
-      "movq 0(%[a]), %%rdx\n\t"
-      "mulxq 0(%[b]), %[t0], %[t1]\n\t"
-      "mulxq 8(%[b]), %%rax, %[t2]\n\t"
-      "addq %%rax, %[t1]\n\t"
-      "mulxq 16(%[b]), %%rax, %[t3]\n\t"
-      "adcq %%rax, %[t2]\n\t"
-      "mulxq 24(%[b]), %%rax, %[t4]\n\t"
-      "adcq %%rax, %[t3]\n\t"
-      "adcq $0, %[t4]\n\t"
-      FCMP_F25519_ADX_ROW(8, t1, t2, t3, t4, t5)
-      FCMP_F25519_ADX_ROW(16, t2, t3, t4, t5, t6)
-      FCMP_F25519_ADX_ROW(24, t3, t4, t5, t6, t7)
+      FCMP_MUL_WIDE_ADX
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [z] "=&r"(z)
       : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
@@ -514,12 +438,9 @@ inline U256 sub_mod(const U256& x, const U256& y) {
   return r;
 }
 
-#undef FCMP_F25519_COLUMN_STEP
-#undef FCMP_F25519_COLUMN_LAST
 #undef FCMP_F25519_CONST_STEP
 #undef FCMP_F25519_CONST_LAST
 #undef FCMP_F25519_CONST_LOW
 #undef FCMP_F25519_REDUCE_TAIL
-#undef FCMP_F25519_ADX_ROW
 
 }  // namespace fcmp::field25519::x86_64

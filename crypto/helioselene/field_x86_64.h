@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "crypto/ed25519/cpu_x86_64.h"
+#include "crypto/ed25519/mul_wide_x86_64.h"
 #include "crypto/ed25519/uint.h"
 
 namespace fcmp::helioselene_field::x86_64 {
@@ -230,14 +231,6 @@ inline U256 reduce_words_baseline(uint64_t t0, uint64_t t1, uint64_t t2, uint64_
   return r;
 }
 
-// One product a_i * b_j added into the column accumulator (lo, hi, top).
-#define FCMP_HS_COLUMN_STEP(ai, bj, lo, hi, top) \
-  "movq " #ai "(%[a]), %%rax\n\t"                \
-  "mulq " #bj "(%[b])\n\t"                       \
-  "addq %%rax, %[" #lo "]\n\t"                   \
-  "adcq %%rdx, %[" #hi "]\n\t"                   \
-  "adcq $0, %[" #top "]\n\t"
-
 // a * b mod q: the 512-bit product by product scanning (column k sums
 // a_i * b_j, i + j = k, into t_k, t_k+1, t_k+2), then the reduction.
 inline U256 mul_baseline(const U256& x, const U256& y) {
@@ -245,35 +238,7 @@ inline U256 mul_baseline(const U256& x, const U256& y) {
   const uint64_t* a = x.limbs;
   const uint64_t* b = y.limbs;
   __asm__(
-      "movq 0(%[a]), %%rax\n\t"
-      "mulq 0(%[b])\n\t"
-      "movq %%rax, %[t0]\n\t"
-      "movq %%rdx, %[t1]\n\t"
-      "xorl %k[t2], %k[t2]\n\t"
-      "xorl %k[t3], %k[t3]\n\t"
-      FCMP_HS_COLUMN_STEP(0, 8, t1, t2, t3)
-      FCMP_HS_COLUMN_STEP(8, 0, t1, t2, t3)
-      "xorl %k[t4], %k[t4]\n\t"
-      FCMP_HS_COLUMN_STEP(0, 16, t2, t3, t4)
-      FCMP_HS_COLUMN_STEP(8, 8, t2, t3, t4)
-      FCMP_HS_COLUMN_STEP(16, 0, t2, t3, t4)
-      "xorl %k[t5], %k[t5]\n\t"
-      FCMP_HS_COLUMN_STEP(0, 24, t3, t4, t5)
-      FCMP_HS_COLUMN_STEP(8, 16, t3, t4, t5)
-      FCMP_HS_COLUMN_STEP(16, 8, t3, t4, t5)
-      FCMP_HS_COLUMN_STEP(24, 0, t3, t4, t5)
-      "xorl %k[t6], %k[t6]\n\t"
-      FCMP_HS_COLUMN_STEP(8, 24, t4, t5, t6)
-      FCMP_HS_COLUMN_STEP(16, 16, t4, t5, t6)
-      FCMP_HS_COLUMN_STEP(24, 8, t4, t5, t6)
-      "xorl %k[t7], %k[t7]\n\t"
-      FCMP_HS_COLUMN_STEP(16, 24, t5, t6, t7)
-      FCMP_HS_COLUMN_STEP(24, 16, t5, t6, t7)
-      // The top column cannot carry past t7.
-      "movq 24(%[a]), %%rax\n\t"
-      "mulq 24(%[b])\n\t"
-      "addq %%rax, %[t6]\n\t"
-      "adcq %%rdx, %[t7]\n\t"
+      FCMP_MUL_WIDE_BASELINE
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7)
       : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
@@ -321,15 +286,7 @@ inline U256 square_baseline(const U256& x) {
       "addq %%rax, %[t5]\n\t"
       "adcq $0, %%rdx\n\t"
       "movq %%rdx, %[t6]\n\t"
-      // Double the cross sum (below 2^448) into t1..t7.
-      "xorl %k[t7], %k[t7]\n\t"
-      "addq %[t1], %[t1]\n\t"
-      "adcq %[t2], %[t2]\n\t"
-      "adcq %[t3], %[t3]\n\t"
-      "adcq %[t4], %[t4]\n\t"
-      "adcq %[t5], %[t5]\n\t"
-      "adcq %[t6], %[t6]\n\t"
-      "adcq $0, %[t7]\n\t"
+      FCMP_MUL_WIDE_DOUBLE_CROSS_SUM
       // The squares.
       "movq 0(%[a]), %%rax\n\t"
       "mulq %%rax\n\t"
@@ -363,46 +320,15 @@ inline U256 square_baseline(const U256& x) {
   return reduce_words_baseline(t0, t1, t2, t3, t4, t5, t6, t7);
 }
 
-// One row a_i * b added into r0..r4 (r4 is written): low halves on the CF
-// chain, high halves on the OF chain.
-#define FCMP_HS_ADX_ROW(ai, r0, r1, r2, r3, r4) \
-  "movq " #ai "(%[a]), %%rdx\n\t"               \
-  "xorl %k[k], %k[k]\n\t"                       \
-  "mulxq 0(%[b]), %%rax, %[k]\n\t"              \
-  "adcxq %%rax, %[" #r0 "]\n\t"                 \
-  "adoxq %[k], %[" #r1 "]\n\t"                  \
-  "mulxq 8(%[b]), %%rax, %[k]\n\t"              \
-  "adcxq %%rax, %[" #r1 "]\n\t"                 \
-  "adoxq %[k], %[" #r2 "]\n\t"                  \
-  "mulxq 16(%[b]), %%rax, %[k]\n\t"             \
-  "adcxq %%rax, %[" #r2 "]\n\t"                 \
-  "adoxq %[k], %[" #r3 "]\n\t"                  \
-  "mulxq 24(%[b]), %%rax, %[" #r4 "]\n\t"       \
-  "adcxq %%rax, %[" #r3 "]\n\t"                 \
-  "movl $0, %%eax\n\t"                          \
-  "adoxq %%rax, %[" #r4 "]\n\t"                 \
-  "adcxq %%rax, %[" #r4 "]\n\t"
-
 // a * b mod q: the 512-bit product row by row with mulx, then the reduction.
 [[gnu::always_inline]] inline U256 mul_adx(const U256& x, const U256& y) {
-  uint64_t t0, t1, t2, t3, t4, t5, t6, t7, k;
+  uint64_t t0, t1, t2, t3, t4, t5, t6, t7, z;
   const uint64_t* a = x.limbs;
   const uint64_t* b = y.limbs;
   __asm__(
-      "movq 0(%[a]), %%rdx\n\t"
-      "mulxq 0(%[b]), %[t0], %[t1]\n\t"
-      "mulxq 8(%[b]), %%rax, %[t2]\n\t"
-      "addq %%rax, %[t1]\n\t"
-      "mulxq 16(%[b]), %%rax, %[t3]\n\t"
-      "adcq %%rax, %[t2]\n\t"
-      "mulxq 24(%[b]), %%rax, %[t4]\n\t"
-      "adcq %%rax, %[t3]\n\t"
-      "adcq $0, %[t4]\n\t"
-      FCMP_HS_ADX_ROW(8, t1, t2, t3, t4, t5)
-      FCMP_HS_ADX_ROW(16, t2, t3, t4, t5, t6)
-      FCMP_HS_ADX_ROW(24, t3, t4, t5, t6, t7)
+      FCMP_MUL_WIDE_ADX
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
-        [t6] "=&r"(t6), [t7] "=&r"(t7), [k] "=&r"(k)
+        [t6] "=&r"(t6), [t7] "=&r"(t7), [z] "=&r"(z)
       : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
       : "rax", "rdx", "cc");
   return reduce_words_adx(t0, t1, t2, t3, t4, t5, t6, t7);
@@ -441,15 +367,7 @@ inline U256 square_baseline(const U256& x) {
       "mulxq %[a3], %%rax, %[t6]\n\t"
       "addq %%rax, %[t5]\n\t"
       "adcq $0, %[t6]\n\t"
-      // Double the cross sum (below 2^448) into t1..t7.
-      "xorl %k[t7], %k[t7]\n\t"
-      "addq %[t1], %[t1]\n\t"
-      "adcq %[t2], %[t2]\n\t"
-      "adcq %[t3], %[t3]\n\t"
-      "adcq %[t4], %[t4]\n\t"
-      "adcq %[t5], %[t5]\n\t"
-      "adcq %[t6], %[t6]\n\t"
-      "adcq $0, %[t7]\n\t"
+      FCMP_MUL_WIDE_DOUBLE_CROSS_SUM
       // The squares a_i^2 at limbs 2i and 2i + 1.
       "movq %[t0], %%rdx\n\t"
       "mulxq %%rdx, %[t0], %[k]\n\t"
@@ -477,8 +395,6 @@ inline U256 square_baseline(const U256& x) {
 #undef FCMP_HS_SPLIT_AT_255
 #undef FCMP_HS_FINAL_SELECTION
 #undef FCMP_HS_REDUCE_OPERANDS
-#undef FCMP_HS_COLUMN_STEP
-#undef FCMP_HS_ADX_ROW
 
 using fcmp::x86_64::cpu_has_adx;
 
