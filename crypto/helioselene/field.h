@@ -10,7 +10,8 @@
 // Every operation is constant time in the values of its operands. Values not
 // below q (which only a caller writing the memory image directly can make)
 // never crash or hang an operation; products and wide reductions still
-// reduce them correctly, the other results are unspecified.
+// reduce them correctly, sums and differences wrap mod 2^256 before their
+// one conditional correction by q, and the other results are unspecified.
 #pragma once
 
 #include <cstddef>
@@ -157,6 +158,53 @@ inline U256 reduce_wide_generic(const U512& v) {
   return select_by_mask(r_plus_d, r, at_least_q);
 }
 
+// The portable additive operations. For a, b below q they return the
+// canonical result; for other values they do exactly what is written (sums
+// and differences wrap mod 2^256), which the x86-64 kernels match.
+
+// s = a + b mod 2^256, then s - q unless that borrows.
+inline U256 add_generic(const U256& a, const U256& b) {
+  U256 s, r;
+  add_carry(s, a, b);
+  const Limb borrow = sub_borrow(r, s, kModulus);
+  return select_by_mask(s, r, mask_of_bit(borrow));
+}
+
+// a - b mod 2^256, plus q mod 2^256 when that borrows.
+inline U256 sub_generic(const U256& a, const U256& b) {
+  U256 t, r;
+  const Limb borrow = sub_borrow(t, a, b);
+  add_masked(r, t, kModulus, mask_of_bit(borrow));
+  return r;
+}
+
+// q - a mod 2^256, and 0 (not q) for 0.
+inline U256 negate_generic(const U256& a) {
+  U256 n;
+  sub_borrow(n, kModulus, a);
+  const Limb nonzero = a.is_zero().unwrap_u8() ^ 1;
+  const Limb m = mask_of_bit(nonzero);
+  for (size_t i = 0; i < kN; ++i) n.limbs[i] &= m;
+  return n;
+}
+
+// add, sub, negate and double_ (= add(a, a)): the x86-64 kernels where they
+// exist, elsewhere the portable code.
+#ifdef FCMP_HELIOSELENE_X86_64
+static_assert(x86_64::kQ0 == kModulus.limbs[0] && x86_64::kQ1 == kModulus.limbs[1] &&
+              ~Limb{0} == kModulus.limbs[2] && x86_64::kQ3 == kModulus.limbs[3]);
+
+[[gnu::always_inline]] inline U256 add(const U256& a, const U256& b) { return x86_64::add(a, b); }
+[[gnu::always_inline]] inline U256 sub(const U256& a, const U256& b) { return x86_64::sub(a, b); }
+[[gnu::always_inline]] inline U256 negate(const U256& a) { return x86_64::negate(a); }
+[[gnu::always_inline]] inline U256 double_(const U256& a) { return x86_64::double_(a); }
+#else
+inline U256 add(const U256& a, const U256& b) { return add_generic(a, b); }
+inline U256 sub(const U256& a, const U256& b) { return sub_generic(a, b); }
+inline U256 negate(const U256& a) { return negate_generic(a); }
+inline U256 double_(const U256& a) { return add_generic(a, a); }
+#endif
+
 // reduce_wide: the residue mod q of any 512-bit value; mul and square:
 // a * b mod q and a^2 mod q for any 256-bit a, b, the same as reduce_wide of
 // the 512-bit product. On x86-64 with 64-bit limbs these are the assembly
@@ -233,31 +281,15 @@ struct HelioseleneField {
   }
 
   friend HelioseleneField operator+(const HelioseleneField& a, const HelioseleneField& b) {
-    using namespace helioselene_field;
-    U256 s, r;
-    add_carry(s, a.value, b.value);
-    const Limb borrow = sub_borrow(r, s, kModulus);
-    return {select_by_mask(s, r, mask_of_bit(borrow))};
+    return {helioselene_field::add(a.value, b.value)};
   }
 
   friend HelioseleneField operator-(const HelioseleneField& a, const HelioseleneField& b) {
-    using namespace helioselene_field;
-    U256 t, r;
-    const Limb borrow = sub_borrow(t, a.value, b.value);
-    add_masked(r, t, kModulus, mask_of_bit(borrow));
-    return {r};
+    return {helioselene_field::sub(a.value, b.value)};
   }
 
   // q - a, and 0 (not q) for 0.
-  friend HelioseleneField operator-(const HelioseleneField& a) {
-    using namespace helioselene_field;
-    U256 n;
-    sub_borrow(n, kModulus, a.value);
-    const Limb nonzero = a.is_zero().unwrap_u8() ^ 1;
-    const Limb m = mask_of_bit(nonzero);
-    for (size_t i = 0; i < kN; ++i) n.limbs[i] &= m;
-    return {n};
-  }
+  friend HelioseleneField operator-(const HelioseleneField& a) { return {helioselene_field::negate(a.value)}; }
 
   friend HelioseleneField operator*(const HelioseleneField& a, const HelioseleneField& b) {
     return {helioselene_field::mul(a.value, b.value)};
@@ -268,7 +300,7 @@ struct HelioseleneField {
   HelioseleneField& operator*=(const HelioseleneField& b) { return *this = *this * b; }
 
   HelioseleneField square() const { return {helioselene_field::square(value)}; }
-  HelioseleneField double_() const { return *this + *this; }
+  HelioseleneField double_() const { return {helioselene_field::double_(value)}; }
 
   // a^-1, valid exactly when a is not zero; the value is 0 for 0.
   CtOption<HelioseleneField> invert() const;

@@ -2,7 +2,9 @@
 // q = 2^255 - d (64-bit limbs only). For every input, including values not
 // below q, they return the canonical residue, exactly what the portable
 // reduce_wide_generic(mul_wide(a, b)) returns; compilers keep too few of the
-// carry chains in flags to come close on their own.
+// carry chains in flags to come close on their own. At the end, kernels of
+// the sum, difference, negation and double (baseline instructions only),
+// which give every input exactly what the portable code gives it.
 //
 // The reduction of a 512-bit t = lo + hi * 2^256 uses 2^256 = 2d and
 // 2^255 = d (mod q), with 2d a 125-bit number of two limbs:
@@ -465,6 +467,128 @@ inline U256 reduce_wide(const U512& v) {
   const Limb* w = v.limbs;
   return fcmp::x86_64::cpu_has_adx() ? reduce_words_adx(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7])
                                   : reduce_words_baseline(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+}
+
+// In the additive kernels below the result registers are early-clobbered
+// ("+&r"): they are written before the last operand limb is read, so no
+// operand may share one, even when the compiler knows the values equal.
+
+// The limbs of q that do not fit a sign-extended 32-bit immediate (the third
+// limb is all ones).
+inline constexpr uint64_t kQ0 = 0xf9850b68df11df53, kQ1 = 0xf735481d1969f317, kQ3 = 0x7fffffffffffffff;
+
+// From a 256-bit s in r0..r3: s - q into s0..s3, and s - q taken unless that
+// borrows, so any s below 2q comes out reduced.
+#define FCMP_HS_SUBTRACT_Q_UNLESS_BORROW \
+  "movq %[r0], %[s0]\n\t"               \
+  "movq %[r1], %[s1]\n\t"               \
+  "movq %[r2], %[s2]\n\t"               \
+  "movq %[r3], %[s3]\n\t"               \
+  "subq %[q0], %[s0]\n\t"               \
+  "sbbq %[q1], %[s1]\n\t"               \
+  "sbbq $-1, %[s2]\n\t"                 \
+  "sbbq %[q3], %[s3]\n\t"               \
+  "cmovncq %[s0], %[r0]\n\t"            \
+  "cmovncq %[s1], %[r1]\n\t"            \
+  "cmovncq %[s2], %[r2]\n\t"            \
+  "cmovncq %[s3], %[r3]\n\t"
+
+#define FCMP_HS_SUBTRACT_Q_OPERANDS                                                                 \
+  : [r0] "+&r"(r0), [r1] "+&r"(r1), [r2] "+&r"(r2), [r3] "+&r"(r3), [s0] "=&r"(s0), [s1] "=&r"(s1), \
+    [s2] "=&r"(s2), [s3] "=&r"(s3)
+
+// The U256 of four limbs, lowest first.
+inline U256 from_words(uint64_t r0, uint64_t r1, uint64_t r2, uint64_t r3) {
+  U256 r;
+  r.limbs[0] = r0;
+  r.limbs[1] = r1;
+  r.limbs[2] = r2;
+  r.limbs[3] = r3;
+  return r;
+}
+
+// s = a + b mod 2^256 (a carry out of 256 bits is dropped), then s - q
+// unless that borrows: (a + b) mod q for a, b below q. Other operands get
+// exactly what the portable addition gives them.
+[[gnu::always_inline]] inline U256 add(const U256& a, const U256& b) {
+  uint64_t r0 = a.limbs[0], r1 = a.limbs[1], r2 = a.limbs[2], r3 = a.limbs[3], s0, s1, s2, s3;
+  __asm__("addq %[b0], %[r0]\n\t"
+          "adcq %[b1], %[r1]\n\t"
+          "adcq %[b2], %[r2]\n\t"
+          "adcq %[b3], %[r3]\n\t"
+          FCMP_HS_SUBTRACT_Q_UNLESS_BORROW
+          FCMP_HS_SUBTRACT_Q_OPERANDS
+          : [b0] "rm"(b.limbs[0]), [b1] "rm"(b.limbs[1]), [b2] "rm"(b.limbs[2]), [b3] "rm"(b.limbs[3]),
+            [q0] "r"(kQ0), [q1] "r"(kQ1), [q3] "r"(kQ3)
+          : "cc");
+  return from_words(r0, r1, r2, r3);
+}
+
+// add(a, a).
+[[gnu::always_inline]] inline U256 double_(const U256& a) {
+  uint64_t r0 = a.limbs[0], r1 = a.limbs[1], r2 = a.limbs[2], r3 = a.limbs[3], s0, s1, s2, s3;
+  __asm__("addq %[r0], %[r0]\n\t"
+          "adcq %[r1], %[r1]\n\t"
+          "adcq %[r2], %[r2]\n\t"
+          "adcq %[r3], %[r3]\n\t"
+          FCMP_HS_SUBTRACT_Q_UNLESS_BORROW
+          FCMP_HS_SUBTRACT_Q_OPERANDS
+          : [q0] "r"(kQ0), [q1] "r"(kQ1), [q3] "r"(kQ3)
+          : "cc");
+  return from_words(r0, r1, r2, r3);
+}
+
+#undef FCMP_HS_SUBTRACT_Q_UNLESS_BORROW
+#undef FCMP_HS_SUBTRACT_Q_OPERANDS
+
+// t = a - b mod 2^256, plus q AND the borrow mask, mod 2^256: (a - b) mod q
+// for a, b below q, and the portable subtraction's result for any operands.
+// The masked limbs of q are q0 AND m, q1 AND m, m and m >> 1.
+[[gnu::always_inline]] inline U256 sub(const U256& a, const U256& b) {
+  uint64_t r0 = a.limbs[0], r1 = a.limbs[1], r2 = a.limbs[2], r3 = a.limbs[3];
+  uint64_t m, l0 = kQ0, l1 = kQ1, l3;
+  __asm__("xorl %k[m], %k[m]\n\t"
+          "subq %[b0], %[r0]\n\t"
+          "sbbq %[b1], %[r1]\n\t"
+          "sbbq %[b2], %[r2]\n\t"
+          "sbbq %[b3], %[r3]\n\t"
+          "sbbq $0, %[m]\n\t"
+          "andq %[m], %[l0]\n\t"
+          "andq %[m], %[l1]\n\t"
+          "movq %[m], %[l3]\n\t"
+          "shrq $1, %[l3]\n\t"
+          "addq %[l0], %[r0]\n\t"
+          "adcq %[l1], %[r1]\n\t"
+          "adcq %[m], %[r2]\n\t"
+          "adcq %[l3], %[r3]\n\t"
+          : [r0] "+&r"(r0), [r1] "+&r"(r1), [r2] "+&r"(r2), [r3] "+&r"(r3), [m] "=&r"(m), [l0] "+&r"(l0),
+            [l1] "+&r"(l1), [l3] "=&r"(l3)
+          : [b0] "rm"(b.limbs[0]), [b1] "rm"(b.limbs[1]), [b2] "rm"(b.limbs[2]), [b3] "rm"(b.limbs[3])
+          : "cc");
+  return from_words(r0, r1, r2, r3);
+}
+
+// q - a mod 2^256, and 0 for a = 0: (-a) mod q for a below q, and the
+// portable negation's result for any a. The OR of a's limbs is zero exactly
+// when a is, so it is the zero that cmovz moves in.
+[[gnu::always_inline]] inline U256 negate(const U256& a) {
+  uint64_t r0 = kQ0, r1 = kQ1, r2 = ~uint64_t{0}, r3 = kQ3, z;
+  __asm__("subq %[a0], %[r0]\n\t"
+          "sbbq %[a1], %[r1]\n\t"
+          "sbbq %[a2], %[r2]\n\t"
+          "sbbq %[a3], %[r3]\n\t"
+          "movq %[a0], %[z]\n\t"
+          "orq %[a1], %[z]\n\t"
+          "orq %[a2], %[z]\n\t"
+          "orq %[a3], %[z]\n\t"
+          "cmovzq %[z], %[r0]\n\t"
+          "cmovzq %[z], %[r1]\n\t"
+          "cmovzq %[z], %[r2]\n\t"
+          "cmovzq %[z], %[r3]\n\t"
+          : [r0] "+&r"(r0), [r1] "+&r"(r1), [r2] "+&r"(r2), [r3] "+&r"(r3), [z] "=&r"(z)
+          : [a0] "rm"(a.limbs[0]), [a1] "rm"(a.limbs[1]), [a2] "rm"(a.limbs[2]), [a3] "rm"(a.limbs[3])
+          : "cc");
+  return from_words(r0, r1, r2, r3);
 }
 
 }  // namespace fcmp::helioselene_field::x86_64

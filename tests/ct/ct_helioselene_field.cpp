@@ -73,9 +73,10 @@ CT_CASE(helioselene_field_decoding) {
 }
 
 #ifdef FCMP_HELIOSELENE_X86_64
-// Both x86-64 kernel families directly: the dispatch picks one per CPU, and
-// valgrind's virtual CPU does not announce ADX although it runs it. The
-// operands include values not below q, which take the kernels' other folds.
+// Both x86-64 product kernel families directly: the dispatch picks one per
+// CPU, and valgrind's virtual CPU does not announce ADX although it runs it;
+// then the additive kernels. The operands include zero and values not below
+// q, which take the kernels' other folds and corrections.
 CT_CASE(helioselene_field_x86_64_kernels) {
   namespace x = fcmp::helioselene_field::x86_64;
   const bool adx = x::cpu_has_adx() || RUNNING_ON_VALGRIND;
@@ -101,6 +102,8 @@ CT_CASE(helioselene_field_x86_64_kernels) {
                                  b.limbs[2], b.limbs[3]);
     }
     publish(r);
+    fcmp::U256 additive[] = {x::add(a, b), x::sub(a, b), x::sub(b, a), x::negate(a), x::double_(a)};
+    publish(additive);
   }
 }
 #endif

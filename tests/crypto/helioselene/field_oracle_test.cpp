@@ -157,6 +157,48 @@ TEST(HelioseleneFieldOracleTest, AdditiveOperations) {
   }
 }
 
+// What the additive operations give any 256-bit operands, canonical or not:
+// sums and differences wrap mod 2^256, then one conditional correction by q
+// (for canonical operands this is the residue mod q).
+Mpz mod_2_256(const Mpz& z) {
+  Mpz r;
+  mpz_fdiv_r_2exp(r.get(), z.get(), 256);
+  return r;
+}
+Mpz wrapping_add(const Mpz& a, const Mpz& b) {
+  Mpz s;
+  mpz_add(s.get(), a.get(), b.get());
+  s = mod_2_256(s);
+  if (mpz_cmp(s.get(), modulus().get()) >= 0) mpz_sub(s.get(), s.get(), modulus().get());
+  return s;
+}
+Mpz wrapping_sub(const Mpz& a, const Mpz& b) {
+  Mpz t;
+  mpz_sub(t.get(), a.get(), b.get());
+  if (mpz_sgn(t.get()) < 0) mpz_add(t.get(), t.get(), modulus().get());
+  return mod_2_256(t);
+}
+Mpz wrapping_negate(const Mpz& a) {
+  if (mpz_sgn(a.get()) == 0) return a;
+  Mpz n;
+  mpz_sub(n.get(), modulus().get(), a.get());
+  return mod_2_256(n);
+}
+
+TEST(HelioseleneFieldOracleTest, AdditiveOperationsOnAnyValues) {
+  Inputs in(9);
+  for (int i = 0; i < kRounds; ++i) {
+    const Mpz a = in.any(), b = i % 2 ? in.any() : in.canonical();
+    const HelioseleneField fa = to_field(a), fb = to_field(b);
+    ASSERT_EQ(to_mpz(fa + fb).hex(), wrapping_add(a, b).hex()) << a.hex() << " + " << b.hex();
+    ASSERT_EQ(to_mpz(fb + fa).hex(), wrapping_add(b, a).hex()) << b.hex() << " + " << a.hex();
+    ASSERT_EQ(to_mpz(fa - fb).hex(), wrapping_sub(a, b).hex()) << a.hex() << " - " << b.hex();
+    ASSERT_EQ(to_mpz(fb - fa).hex(), wrapping_sub(b, a).hex()) << b.hex() << " - " << a.hex();
+    ASSERT_EQ(to_mpz(-fa).hex(), wrapping_negate(a).hex()) << a.hex();
+    ASSERT_EQ(to_mpz(fa.double_()).hex(), wrapping_add(a, a).hex()) << a.hex();
+  }
+}
+
 // Products reduce any 256-bit operands, canonical or not.
 TEST(HelioseleneFieldOracleTest, MultiplicationAndSquaring) {
   Inputs in(2);
@@ -283,6 +325,63 @@ TEST(HelioseleneFieldOracleTest, X86KernelFamiliesMatchGmp) {
     if (adx) {
       ASSERT_EQ(to_mpz({x::reduce_words_adx(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7])}).hex(), expect)
           << value.hex();
+    }
+  }
+}
+
+// The additive kernels against the GMP model above and the portable code:
+// every pair of boundary operands, random pairs (canonical or not), and
+// canonical pairs whose sum lands on q - 1, q or q + 1 and whose difference
+// lands on -1, 0 or 1, where the correction by q switches.
+TEST(HelioseleneFieldOracleTest, X86AdditiveKernelsMatchGmp) {
+  namespace x = fcmp::helioselene_field::x86_64;
+  namespace f = fcmp::helioselene_field;
+  const std::vector<Mpz> ops = product_operands(10);
+  constexpr size_t kBoundaries = 15;
+  std::vector<std::pair<Mpz, Mpz>> pairs;
+  for (size_t i = 0; i < kBoundaries; ++i) {
+    for (size_t j = 0; j < kBoundaries; ++j) pairs.emplace_back(ops[i], ops[j]);
+  }
+  for (size_t i = kBoundaries; i < ops.size(); ++i) pairs.emplace_back(ops[i], ops[(i * 7 + 3) % ops.size()]);
+  Inputs in(11);
+  for (int i = 0; i < 2000; ++i) {
+    const Mpz a = in.canonical();
+    Mpz q_minus_a;
+    mpz_sub(q_minus_a.get(), modulus().get(), a.get());
+    for (const char* delta : {"-1", "0", "1"}) {
+      // b = q - a + delta (the sum is q + delta), c = a + delta.
+      Mpz b, c;
+      mpz_add(b.get(), q_minus_a.get(), Mpz(delta).get());
+      mpz_add(c.get(), a.get(), Mpz(delta).get());
+      for (const Mpz& other : {b, c}) {
+        if (mpz_sgn(other.get()) >= 0 && mpz_cmp(other.get(), modulus().get()) < 0) pairs.emplace_back(a, other);
+      }
+    }
+  }
+
+  for (const auto& [a, b] : pairs) {
+    const fcmp::U256 fa = to_field(a).value, fb = to_field(b).value;
+    const bool canonical = mpz_cmp(a.get(), modulus().get()) < 0 && mpz_cmp(b.get(), modulus().get()) < 0;
+    Mpz sum, diff, neg, dbl;
+    mpz_add(sum.get(), a.get(), b.get());
+    mpz_sub(diff.get(), a.get(), b.get());
+    mpz_neg(neg.get(), a.get());
+    mpz_mul_2exp(dbl.get(), a.get(), 1);
+    const std::pair<Mpz, Mpz> cases[] = {{wrapping_add(a, b), mod_q(sum)},
+                                         {wrapping_sub(a, b), mod_q(diff)},
+                                         {wrapping_negate(a), mod_q(neg)},
+                                         {wrapping_add(a, a), mod_q(dbl)}};
+    const fcmp::U256 kernel[] = {x::add(fa, fb), x::sub(fa, fb), x::negate(fa), x::double_(fa)};
+    const fcmp::U256 portable[] = {f::add_generic(fa, fb), f::sub_generic(fa, fb), f::negate_generic(fa),
+                                   f::add_generic(fa, fa)};
+    constexpr const char* kOps[] = {"+", "-", "neg", "double"};
+    for (size_t k = 0; k < 4; ++k) {
+      const std::string expect = cases[k].first.hex();
+      if (canonical) {
+        ASSERT_EQ(expect, cases[k].second.hex()) << kOps[k] << " " << a.hex() << ", " << b.hex();
+      }
+      ASSERT_EQ(to_mpz({kernel[k]}).hex(), expect) << kOps[k] << " " << a.hex() << ", " << b.hex();
+      ASSERT_EQ(to_mpz({portable[k]}).hex(), expect) << kOps[k] << " " << a.hex() << ", " << b.hex();
     }
   }
 }
