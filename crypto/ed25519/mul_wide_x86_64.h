@@ -106,3 +106,45 @@
   "adcq %[t5], %[t5]\n\t"              \
   "adcq %[t6], %[t6]\n\t"              \
   "adcq $0, %[t7]\n\t"
+
+#include <cstdint>
+
+#include "crypto/ed25519/uint.h"
+
+namespace fcmp::x86_64 {
+
+// How a field turns the eight product words t0..t7 into its residue.
+using ReduceWords = U256 (*)(uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t,
+                             uint64_t);
+
+// reduce(x * y), the product by the baseline family.
+template <ReduceWords reduce>
+[[gnu::always_inline]] inline U256 mul_wide_baseline_then(const U256& x, const U256& y) {
+  uint64_t t0, t1, t2, t3, t4, t5, t6, t7;
+  const uint64_t* a = x.limbs;
+  const uint64_t* b = y.limbs;
+  __asm__(
+      FCMP_MUL_WIDE_BASELINE
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
+        [t6] "=&r"(t6), [t7] "=&r"(t7)
+      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
+      : "rax", "rdx", "cc");
+  return reduce(t0, t1, t2, t3, t4, t5, t6, t7);
+}
+
+// reduce(x * y), the product by the mulx family (BMI2 and ADX required).
+template <ReduceWords reduce>
+[[gnu::always_inline]] inline U256 mul_wide_adx_then(const U256& x, const U256& y) {
+  uint64_t t0, t1, t2, t3, t4, t5, t6, t7, z;
+  const uint64_t* a = x.limbs;
+  const uint64_t* b = y.limbs;
+  __asm__(
+      FCMP_MUL_WIDE_ADX
+      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
+        [t6] "=&r"(t6), [t7] "=&r"(t7), [z] "=&r"(z)
+      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
+      : "rax", "rdx", "cc");
+  return reduce(t0, t1, t2, t3, t4, t5, t6, t7);
+}
+
+}  // namespace fcmp::x86_64

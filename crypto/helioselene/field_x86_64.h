@@ -236,16 +236,7 @@ inline U256 reduce_words_baseline(uint64_t t0, uint64_t t1, uint64_t t2, uint64_
 // a * b mod q: the 512-bit product by product scanning (column k sums
 // a_i * b_j, i + j = k, into t_k, t_k+1, t_k+2), then the reduction.
 inline U256 mul_baseline(const U256& x, const U256& y) {
-  uint64_t t0, t1, t2, t3, t4, t5, t6, t7;
-  const uint64_t* a = x.limbs;
-  const uint64_t* b = y.limbs;
-  __asm__(
-      FCMP_MUL_WIDE_BASELINE
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
-        [t6] "=&r"(t6), [t7] "=&r"(t7)
-      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
-      : "rax", "rdx", "cc");
-  return reduce_words_baseline(t0, t1, t2, t3, t4, t5, t6, t7);
+  return fcmp::x86_64::mul_wide_baseline_then<reduce_words_baseline>(x, y);
 }
 
 // a^2 mod q: the cross products a_i * a_j (i < j) once, doubled, plus the
@@ -324,16 +315,7 @@ inline U256 square_baseline(const U256& x) {
 
 // a * b mod q: the 512-bit product row by row with mulx, then the reduction.
 [[gnu::always_inline]] inline U256 mul_adx(const U256& x, const U256& y) {
-  uint64_t t0, t1, t2, t3, t4, t5, t6, t7, z;
-  const uint64_t* a = x.limbs;
-  const uint64_t* b = y.limbs;
-  __asm__(
-      FCMP_MUL_WIDE_ADX
-      : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
-        [t6] "=&r"(t6), [t7] "=&r"(t7), [z] "=&r"(z)
-      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
-      : "rax", "rdx", "cc");
-  return reduce_words_adx(t0, t1, t2, t3, t4, t5, t6, t7);
+  return fcmp::x86_64::mul_wide_adx_then<reduce_words_adx>(x, y);
 }
 
 // a^2 mod q with mulx: the cross products, doubled by a shift chain, then
