@@ -9,6 +9,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 
 #include "crypto/divisors/barycentric.h"
 #include "crypto/ed25519/ff.h"
@@ -26,6 +27,9 @@ struct AffinePoint {
 
 // Specialised per point type P with:
 //   using FieldElement = the coordinate field;
+//   // N, the number of points of the divisors built for this curve's
+//   // scalar multiplications: the scalar's digit count plus one.
+//   static constexpr size_t DIVISOR_POINTS;
 //   static FieldElement a();
 //   static FieldElement b();
 //   // The affine coordinates on the short-Weierstrass form; absent exactly
@@ -41,6 +45,7 @@ template <typename P>
 concept DivisorCurve =
     Group<P> && PrimeField<typename DivisorCurveAdapter<P>::FieldElement> &&
     requires(const P& point) {
+      { DivisorCurveAdapter<P>::DIVISOR_POINTS } -> std::convertible_to<size_t>;
       { DivisorCurveAdapter<P>::a() } -> std::same_as<typename DivisorCurveAdapter<P>::FieldElement>;
       { DivisorCurveAdapter<P>::b() } -> std::same_as<typename DivisorCurveAdapter<P>::FieldElement>;
       {
