@@ -94,6 +94,10 @@ void panic_assert_eq(uint64_t left, uint64_t right, std::source_location where) 
              true);
 }
 
+void panic_index_out_of_bounds(uint64_t len, uint64_t index, std::source_location where) {
+  panic_with(where, "index out of bounds: the len is ", "", len, " but the index is ", index, true);
+}
+
 void alloc_failure(size_t size) {
   lock_fatal_path();
   Line line;

@@ -21,6 +21,11 @@ namespace fcmp {
 [[noreturn]] void panic_assert_eq(uint64_t left, uint64_t right,
                                   std::source_location where = std::source_location::current());
 
+// The diagnostic of an index past the end of a list: "index out of bounds:
+// the len is <len> but the index is <index>".
+[[noreturn]] void panic_index_out_of_bounds(uint64_t len, uint64_t index,
+                                            std::source_location where = std::source_location::current());
+
 // Writes "memory allocation of <size> bytes failed" and ends the process.
 [[noreturn]] void alloc_failure(size_t size);
 

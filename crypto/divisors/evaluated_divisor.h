@@ -1,0 +1,298 @@
+// Divisors a(x) + y·b(x) of a short-Weierstrass curve y^2 = x^3 + A·x + B,
+// held in evaluation form while they are built.
+//
+// a and b are kept as their values at the domain points x = 0, 1, ..., n - 1
+// with an upper bound on their degrees, so a product of divisors is a
+// pointwise product, y^2 is replaced pointwise by the curve polynomial, and
+// a division by a vertical line is a pointwise product by an inverse. The
+// degree bounds are bookkeeping only: never recomputed from the values, they
+// tell the caller whether the values still determine the polynomials.
+//
+// All values derive from secret points, so every array wipes itself on
+// release, and the sequence of field operations depends only on the lengths.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <source_location>
+#include <span>
+
+#include "crypto/ed25519/batch_invert.h"
+#include "crypto/ed25519/ff.h"
+#include "platform/choice.h"
+#include "platform/fatal.h"
+#include "platform/memory.h"
+
+namespace fcmp {
+
+// One polynomial in x: its values at the domain points and a bound on its
+// degree.
+template <PrimeField F>
+struct EvaluatedPoly {
+  // Entry i is the value at x = i.
+  SecretVec<F> evaluations;
+  uint32_t degree = 0;
+};
+
+// The line y_coefficient·y + x_coefficient·x + zero_coefficient. Its a-part
+// counts as degree 1 and its b-part as degree 0, whatever the values.
+template <PrimeField F>
+struct SmallDivisor {
+  F x_coefficient;
+  F zero_coefficient;
+  F y_coefficient;
+};
+
+// The vertical line x - x when present, the constant 1 when absent (x is
+// then ignored).
+template <PrimeField F>
+struct Denominator {
+  F x;
+  Choice present;
+};
+
+// The two vertical lines a merge divides by.
+template <PrimeField F>
+struct Denominators {
+  std::array<Denominator<F>, 2> entries;
+};
+
+namespace divisor_detail {
+
+// a + b for degree bounds; an overflow is fatal.
+inline uint32_t add_degrees(uint32_t a, uint32_t b,
+                            std::source_location where = std::source_location::current()) {
+  uint32_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) panic("attempt to add with overflow", where);
+  return sum;
+}
+
+// a - b for degree bounds; an underflow is fatal.
+inline uint32_t sub_degrees(uint32_t a, uint32_t b,
+                            std::source_location where = std::source_location::current()) {
+  uint32_t difference;
+  if (__builtin_sub_overflow(a, b, &difference)) panic("attempt to subtract with overflow", where);
+  return difference;
+}
+
+// A walk over the indices 0..used-1 that reads every list of `lengths` at
+// each index: fatal at the first index one of them lacks.
+inline void require_lengths(std::initializer_list<size_t> lengths, size_t used,
+                            std::source_location where = std::source_location::current()) {
+  const size_t shortest = std::min(lengths);
+  if (shortest < used) panic_index_out_of_bounds(shortest, shortest, where);
+}
+
+// The values at x = 0, 1, 2, ... of the product of the present vertical
+// lines of a Denominators (absent ones count as 1). Each factor is linear in
+// x, so the product is a quadratic walked by second differences: two
+// additions per point, and no branch on the presence flags.
+template <PrimeField F>
+class VerticalFactors {
+ public:
+  explicit VerticalFactors(const Denominators<F>& denominators) {
+    // Factor k at x is slope_k·x + offset_k: slope 1, offset -x_k when
+    // present; slope 0, offset 1 when absent.
+    std::array<F, 2> slope;
+    std::array<F, 2> offset;
+    for (size_t k = 0; k < 2; ++k) {
+      const Denominator<F>& d = denominators.entries[k];
+      slope[k] = F::conditional_select(F::ZERO, F::ONE, d.present);
+      offset[k] = F::conditional_select(F::ONE, -d.x, d.present);
+    }
+    value_ = offset[0] * offset[1];
+    step_ = (slope[0] + offset[0]) * (slope[1] + offset[1]) - value_;
+    step_change_ = F::conditional_select(F::ZERO, F::ONE.double_(),
+                                         denominators.entries[0].present & denominators.entries[1].present);
+  }
+
+  // The value at the next domain point, starting from x = 0.
+  F next() {
+    const F value = value_;
+    value_ += step_;
+    step_ += step_change_;
+    return value;
+  }
+
+ private:
+  F value_;
+  F step_;
+  F step_change_;
+};
+
+}  // namespace divisor_detail
+
+// a(x) + y·b(x) in evaluation form. A Divisor owns its arrays; the
+// operations that combine two consume both and reuse the first one's
+// storage.
+template <PrimeField F>
+struct Divisor {
+  EvaluatedPoly<F> a;
+  EvaluatedPoly<F> b;
+
+  // The line in evaluation form on `count` domain points: a-values
+  // zero_coefficient + i·x_coefficient (by repeated addition), b-values all
+  // y_coefficient; degrees 1 and 0, also for count 0.
+  static Divisor from_small(const SmallDivisor<F>& line, size_t count);
+
+  // The curve polynomial x^3 + A·x + B on `count` domain points, degree 3.
+  // A count whose storage would reach 2^31 bytes (count >= 2^26) is fatal
+  // ("capacity overflow").
+  static EvaluatedPoly<F> compute_modulus(const F& curve_a, const F& curve_b, size_t count);
+
+  // self·other·line / (the two vertical lines of denominators), with y^2
+  // reduced by the modulus (the curve polynomial's values): product_with_line
+  // followed by divide. A denominator that vanishes at a domain point makes
+  // both values there zero.
+  Divisor merge(Divisor other, const SmallDivisor<F>& line, const Denominators<F>& denominators,
+                std::span<const F> modulus) &&;
+
+  // self·other·line with y^2 reduced by the modulus, in place on self's
+  // arrays; other is released. Degree bounds, each sum fatal on 32-bit
+  // overflow ("attempt to add with overflow") in this order: the product's
+  // Da = max(A1 + A2, B1 + B2 + 3) and Db = max(A1 + B2, B1 + A2), then the
+  // line's Ea = max(Da + 1, Db + 3) and Eb = max(Da, Db + 1). The modulus,
+  // self.b, other.a and other.b must hold at least as many values as self.a
+  // (an index error names the first that does not).
+  Divisor product_with_line(Divisor other, const SmallDivisor<F>& line, std::span<const F> modulus) &&;
+
+  // self / (the two vertical lines of denominators): both degree bounds
+  // lowered by 2, whether the lines are present or not.
+  Divisor divide(const Denominators<F>& denominators) &&;
+
+  // The deferred form of divide for a tree of merges: multiplies the
+  // vertical factors into the running products `pending` (one per domain
+  // point) instead of dividing now, and lowers both degree bounds by 2. Once
+  // every merge of a tree has done so, divide_pointwise(pending) on the last
+  // divisor gives exactly the values that dividing at each merge would have
+  // given. pending must hold as many entries as self.a.
+  Divisor defer_division(const Denominators<F>& denominators, std::span<F> pending) &&;
+
+  // Divides a and b pointwise by the denominators, for every index below the
+  // shortest of the three lists, with one batch inversion that replaces the
+  // denominators by their inverses; a zero denominator stays zero and zeroes
+  // the values it divides. Returns 1 exactly when none of the denominators
+  // used was zero.
+  // Degree bounds are unchanged.
+  Choice divide_pointwise(std::span<F> denominators);
+};
+
+template <PrimeField F>
+Divisor<F> Divisor<F>::from_small(const SmallDivisor<F>& line, size_t count) {
+  Divisor d;
+  d.a.evaluations.reserve(count);
+  F value = line.zero_coefficient;
+  for (size_t i = 0; i < count; ++i) {
+    d.a.evaluations.push_back(value);
+    value += line.x_coefficient;
+  }
+  d.b.evaluations.assign(count, line.y_coefficient);
+  d.a.degree = 1;
+  d.b.degree = 0;
+  return d;
+}
+
+template <PrimeField F>
+EvaluatedPoly<F> Divisor<F>::compute_modulus(const F& curve_a, const F& curve_b, size_t count) {
+  if (count >= (size_t{1} << 26)) panic("capacity overflow");
+  EvaluatedPoly<F> modulus;
+  modulus.evaluations.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const F x = F::from_u64(i);
+    const F cube = x.square() * x;
+    modulus.evaluations.push_back((cube + curve_a * x) + curve_b);
+  }
+  modulus.degree = 3;
+  return modulus;
+}
+
+template <PrimeField F>
+Divisor<F> Divisor<F>::merge(Divisor other, const SmallDivisor<F>& line, const Denominators<F>& denominators,
+                             std::span<const F> modulus) && {
+  return std::move(*this).product_with_line(std::move(other), line, modulus).divide(denominators);
+}
+
+template <PrimeField F>
+Divisor<F> Divisor<F>::product_with_line(Divisor other, const SmallDivisor<F>& line,
+                                         std::span<const F> modulus) && {
+  using divisor_detail::add_degrees;
+  const uint32_t a1 = a.degree, b1 = b.degree, a2 = other.a.degree, b2 = other.b.degree;
+  const uint32_t product_a = std::max(add_degrees(a1, a2), add_degrees(add_degrees(b1, 3), b2));
+  const uint32_t product_b = std::max(add_degrees(a1, b2), add_degrees(b1, a2));
+
+  const size_t n = a.evaluations.size();
+  divisor_detail::require_lengths(
+      {modulus.size(), b.evaluations.size(), other.a.evaluations.size(), other.b.evaluations.size()}, n);
+
+  // Times the line, whose degrees are (1, 0).
+  const uint32_t line_a = std::max(add_degrees(product_a, 1), add_degrees(product_b, 3));
+  const uint32_t line_b = std::max(product_a, product_b + 1);
+
+  F* self_a = a.evaluations.data();
+  F* self_b = b.evaluations.data();
+  const F* other_a = other.a.evaluations.data();
+  const F* other_b = other.b.evaluations.data();
+  const F& line_y = line.y_coefficient;
+  F line_x = line.zero_coefficient;    // the line's a-part at the current point
+  F line_sum = line_x + line_y;        // that plus its b-part
+  for (size_t i = 0; i < n; ++i) {
+    const F& m = modulus[i];
+    // (a1 + y·b1)(a2 + y·b2) with y^2 = m; the cross term by Karatsuba.
+    const F s = self_a[i] * other_a[i];
+    const F t = self_b[i] * other_b[i];
+    const F pa = s + t * m;
+    const F pb = (self_a[i] + self_b[i]) * (other_a[i] + other_b[i]) - (s + t);
+    // (pa + y·pb)(line_x + y·line_y) the same way.
+    const F u = pa * line_x;
+    const F w = pb * line_y;
+    self_a[i] = u + w * m;
+    self_b[i] = (pa + pb) * line_sum - (u + w);
+    line_x += line.x_coefficient;
+    line_sum += line.x_coefficient;
+  }
+  a.degree = line_a;
+  b.degree = line_b;
+  return std::move(*this);
+}
+
+template <PrimeField F>
+Divisor<F> Divisor<F>::divide(const Denominators<F>& denominators) && {
+  const size_t n = a.evaluations.size();
+  SecretVec<F> values;
+  values.reserve(n);
+  divisor_detail::VerticalFactors<F> factors(denominators);
+  for (size_t i = 0; i < n; ++i) values.push_back(factors.next());
+  divide_pointwise(std::span<F>(values));
+  a.degree = divisor_detail::sub_degrees(a.degree, 2);
+  b.degree = divisor_detail::sub_degrees(b.degree, 2);
+  return std::move(*this);
+}
+
+template <PrimeField F>
+Divisor<F> Divisor<F>::defer_division(const Denominators<F>& denominators, std::span<F> pending) && {
+  const size_t n = a.evaluations.size();
+  divisor_detail::require_lengths({pending.size()}, n);
+  divisor_detail::VerticalFactors<F> factors(denominators);
+  for (size_t i = 0; i < n; ++i) pending[i] *= factors.next();
+  a.degree = divisor_detail::sub_degrees(a.degree, 2);
+  b.degree = divisor_detail::sub_degrees(b.degree, 2);
+  return std::move(*this);
+}
+
+template <PrimeField F>
+Choice Divisor<F>::divide_pointwise(std::span<F> denominators) {
+  const size_t n = std::min({a.evaluations.size(), b.evaluations.size(), denominators.size()});
+  Choice any_zero = Choice::from_bit(0);
+  for (size_t i = 0; i < n; ++i) any_zero |= denominators[i].is_zero();
+  batch_invert(denominators.first(n));
+  for (size_t i = 0; i < n; ++i) {
+    a.evaluations[i] *= denominators[i];
+    b.evaluations[i] *= denominators[i];
+  }
+  return !any_zero;
+}
+
+}  // namespace fcmp
