@@ -29,10 +29,11 @@ class Interpolator {
   // The number of basis polynomials, which is also the domain size.
   size_t size() const { return n_; }
 
-  // Basis polynomial i (i < size()): its n coefficients, highest degree
-  // first.
+  // Basis polynomial i: its n coefficients, highest degree first. An index
+  // past the last polynomial is fatal.
   std::span<const F> basis(size_t i) const {
-    return std::span<const F>(basis_).subspan(checked_mul(i, n_), n_);
+    if (i >= n_) panic_index_out_of_bounds(n_, i);
+    return std::span<const F>(basis_).subspan(i * n_, n_);
   }
 
   // The coefficients, lowest degree first, of the polynomial of degree below
