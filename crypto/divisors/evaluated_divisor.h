@@ -174,10 +174,8 @@ struct Divisor {
   // Divides a and b pointwise by the denominators, for every index below the
   // shortest of the three lists, with one batch inversion that replaces the
   // denominators by their inverses; a zero denominator stays zero and zeroes
-  // the values it divides. Returns 1 exactly when none of the denominators
-  // used was zero.
-  // Degree bounds are unchanged.
-  Choice divide_pointwise(std::span<F> denominators);
+  // the values it divides. Degree bounds are unchanged.
+  void divide_pointwise(std::span<F> denominators);
 };
 
 template <PrimeField F>
@@ -283,16 +281,68 @@ Divisor<F> Divisor<F>::defer_division(const Denominators<F>& denominators, std::
 }
 
 template <PrimeField F>
-Choice Divisor<F>::divide_pointwise(std::span<F> denominators) {
+void Divisor<F>::divide_pointwise(std::span<F> denominators) {
   const size_t n = std::min({a.evaluations.size(), b.evaluations.size(), denominators.size()});
-  Choice any_zero = Choice::from_bit(0);
-  for (size_t i = 0; i < n; ++i) any_zero |= denominators[i].is_zero();
   batch_invert(denominators.first(n));
   for (size_t i = 0; i < n; ++i) {
     a.evaluations[i] *= denominators[i];
     b.evaluations[i] *= denominators[i];
   }
-  return !any_zero;
+}
+
+// Recovers the value of a polynomial at one domain point from its values at
+// the others. On the domain 0..n-1 every polynomial of degree at most n - 2
+// has a vanishing (n-1)-th finite difference:
+//   sum_j w_j·f(j) = 0,  w_j = (-1)^j·C(n-1, j),
+// so f(i) = -(sum_{j != i} w_j·f(j)) / w_i.
+template <PrimeField F>
+class MissingValueRecovery {
+ public:
+  // The weights of the domain 0..n-1 (n >= 1) and their inverses.
+  explicit MissingValueRecovery(size_t n);
+
+  // Replaces values[i] by its recovered value at the one index i whose flag
+  // in `missing` is set; with no flag set nothing changes. The polynomial
+  // must have degree at most n - 2, and values and missing hold n entries.
+  // The value at the flagged index is ignored. Constant time in the flags
+  // and the values.
+  void restore(std::span<F> values, std::span<const Choice> missing) const;
+
+ private:
+  SecretVec<F> weights_;
+  SecretVec<F> inverse_weights_;
+};
+
+template <PrimeField F>
+MissingValueRecovery<F>::MissingValueRecovery(size_t n) {
+  if (n == 0) panic_index_out_of_bounds(0, 0);
+  // C(n-1, j) = (n-1)! / (j!·(n-1-j)!), from the factorials and their
+  // inverses (one batch inversion).
+  SecretVec<F> factorials(n);
+  factorials[0] = F::ONE;
+  for (size_t j = 1; j < n; ++j) factorials[j] = factorials[j - 1] * F::from_u64(j);
+  SecretVec<F> inverse_factorials = factorials;
+  batch_invert(std::span<F>(inverse_factorials));
+  weights_.reserve(n);
+  inverse_weights_.reserve(n);
+  for (size_t j = 0; j < n; ++j) {
+    const F binomial = factorials[n - 1] * inverse_factorials[j] * inverse_factorials[n - 1 - j];
+    const F inverse_binomial = inverse_factorials[n - 1] * factorials[j] * factorials[n - 1 - j];
+    weights_.push_back(j % 2 == 0 ? binomial : -binomial);
+    inverse_weights_.push_back(j % 2 == 0 ? inverse_binomial : -inverse_binomial);
+  }
+}
+
+template <PrimeField F>
+void MissingValueRecovery<F>::restore(std::span<F> values, std::span<const Choice> missing) const {
+  const size_t n = weights_.size();
+  divisor_detail::require_lengths({values.size(), missing.size()}, n);
+  F sum = F::ZERO;
+  for (size_t j = 0; j < n; ++j) sum += weights_[j] * F::conditional_select(values[j], F::ZERO, missing[j]);
+  const F minus_sum = -sum;
+  for (size_t j = 0; j < n; ++j) {
+    values[j] = F::conditional_select(values[j], minus_sum * inverse_weights_[j], missing[j]);
+  }
 }
 
 }  // namespace fcmp

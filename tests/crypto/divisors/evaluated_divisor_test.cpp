@@ -160,8 +160,7 @@ TYPED_TEST(EvaluatedDivisorTest, DenominatorsAtDomainPointsAndAbsentOnes) {
 
 // Deferring every division of a merge tree into running products and
 // dividing once at the end gives the values and degrees of dividing at each
-// merge; a vertical line through a domain point is reported by the final
-// division.
+// merge, also when a vertical line passes through a domain point.
 TYPED_TEST(EvaluatedDivisorTest, DeferredDivisionMatchesDividingAtEveryMerge) {
   using F = TypeParam;
   const std::vector<F> m = modulus<F>();
@@ -183,15 +182,35 @@ TYPED_TEST(EvaluatedDivisorTest, DeferredDivisionMatchesDividingAtEveryMerge) {
     Divisor<F> dr = make(lines[2]).product_with_line(make(lines[3]), joins[1], ms).defer_division(dens[1], ps);
     Divisor<F> deferred =
         std::move(dl).product_with_line(std::move(dr), joins[2], ms).defer_division(dens[2], ps);
-    const Choice divided = deferred.divide_pointwise(ps);
+    deferred.divide_pointwise(ps);
 
-    EXPECT_EQ(divided.unwrap_u8(), shared_x == 3 ? 0 : 1) << shared_x;
+    EXPECT_EQ(pending[3].is_zero().unwrap_u8(), shared_x == 3 ? 1 : 0);
     EXPECT_EQ(deferred.a.degree, eager.a.degree);
     EXPECT_EQ(deferred.b.degree, eager.b.degree);
     for (size_t i = 0; i < kDomain; ++i) {
       EXPECT_TRUE(deferred.a.evaluations[i] == eager.a.evaluations[i]) << shared_x << " a at " << i;
       EXPECT_TRUE(deferred.b.evaluations[i] == eager.b.evaluations[i]) << shared_x << " b at " << i;
     }
+  }
+}
+
+// A polynomial of degree n - 2 on n points, with the value at one point
+// (any of them) replaced by garbage and flagged: the value is restored, and
+// no other changes. With no flag nothing changes.
+TYPED_TEST(EvaluatedDivisorTest, OneMissingValueIsRestored) {
+  using F = TypeParam;
+  // 3x^4 - 7x^3 + x - 12 on the domain 0..5.
+  const auto f = [](int64_t x) { return 3 * x * x * x * x - 7 * x * x * x + x - 12; };
+  const fcmp::MissingValueRecovery<F> recovery(kDomain);
+  for (size_t flagged = 0; flagged <= kDomain; ++flagged) {  // kDomain: no flag
+    std::vector<F> values;
+    std::vector<Choice> missing;
+    for (size_t i = 0; i < kDomain; ++i) {
+      values.push_back(i == flagged ? fe<F>(987654321) : fe<F>(f(static_cast<int64_t>(i))));
+      missing.push_back(Choice::from_bit(i == flagged));
+    }
+    recovery.restore(std::span<F>(values), std::span<const Choice>(missing));
+    for (size_t i = 0; i < kDomain; ++i) EXPECT_TRUE(values[i] == fe<F>(f(static_cast<int64_t>(i)))) << flagged << " " << i;
   }
 }
 

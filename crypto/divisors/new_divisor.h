@@ -1,0 +1,292 @@
+// The divisor of a list of curve points that sum to the identity: the
+// polynomial a(x) + y·b(x) that vanishes on the curve exactly at those
+// points, counted with multiplicity.
+//
+// The points are paired level by level into a tree of lines; the line
+// divisors are multiplied pairwise in evaluation form over the curve's
+// interpolation domain, each product divided by the vertical lines at the
+// two partial sums it joins, and the final values are interpolated. The
+// points are secret (the digits of a scalar multiplication), so every
+// decision about them is a constant-time selection, every intermediate list
+// wipes itself on release, and the shape of the work depends only on the
+// number of points and the domain size.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "crypto/divisors/barycentric.h"
+#include "crypto/divisors/divisor_curve.h"
+#include "crypto/divisors/evaluated_divisor.h"
+#include "crypto/divisors/poly.h"
+#include "crypto/divisors/projective.h"
+#include "crypto/ed25519/batch_invert.h"
+#include "platform/choice.h"
+#include "platform/declassify.h"
+#include "platform/memory.h"
+
+namespace fcmp {
+
+// The line through two points as a SmallDivisor, chosen by masks with `one`
+// taking precedence: the constant 1 when `one` is set, x - vertical_x when
+// `vertical` is set, else y - slope·x - intercept. All three negations are
+// computed every time.
+template <PrimeField F>
+SmallDivisor<F> finish_line(const F& slope, const F& intercept, Choice one, Choice vertical,
+                            const F& vertical_x) {
+  const SmallDivisor<F> sloped{-slope, -intercept, F::ONE};
+  const SmallDivisor<F> upright{F::ONE, -vertical_x, F::ZERO};
+  const SmallDivisor<F> constant{F::ZERO, F::ONE, F::ZERO};
+  auto select = [](const SmallDivisor<F>& a, const SmallDivisor<F>& b, Choice c) {
+    return SmallDivisor<F>{F::conditional_select(a.x_coefficient, b.x_coefficient, c),
+                           F::conditional_select(a.zero_coefficient, b.zero_coefficient, c),
+                           F::conditional_select(a.y_coefficient, b.y_coefficient, c)};
+  };
+  return select(select(sloped, upright, vertical), constant, one);
+}
+
+namespace divisor_detail {
+
+template <DivisorCurve P>
+struct PointPair {
+  Projective<P> p;
+  Projective<P> q;
+};
+
+template <PrimeField F>
+struct LineRecord {
+  SmallDivisor<F> line;
+  Denominators<F> denominators;
+};
+
+template <DivisorCurve P>
+Projective<P> negate(const Projective<P>& point) {
+  return {point.x, -point.y, point.z};
+}
+
+// Every pair of the tree: the points two by two in order (an odd last one
+// with the identity), then each higher level's partial sums, taken from the
+// back of the level, an odd last sum moving unchanged to the front of the
+// next level. Records in this order are consumed by the matching merge
+// tree.
+template <DivisorCurve P>
+SecretVec<PointPair<P>> pair_tree(std::span<const Projective<P>> points) {
+  SecretVec<PointPair<P>> pairs;
+  pairs.reserve(points.size());
+  SecretVec<Projective<P>> sums;
+  sums.reserve(points.size() / 2 + 1);
+  for (size_t k = 0; k < points.size(); k += 2) {
+    if (k + 1 < points.size()) {
+      pairs.push_back({points[k], points[k + 1]});
+      sums.push_back(points[k] + points[k + 1]);
+    } else {
+      pairs.push_back({points[k], Projective<P>::identity()});
+      sums.push_back(points[k]);
+    }
+  }
+  while (sums.size() >= 2) {
+    SecretVec<Projective<P>> next;
+    next.reserve(sums.size() / 2 + 1);
+    if (sums.size() % 2 == 1) {
+      next.push_back(sums.back());
+      sums.pop_back();
+    }
+    while (!sums.empty()) {
+      const Projective<P> a = sums.back();
+      sums.pop_back();
+      const Projective<P> b = sums.back();
+      sums.pop_back();
+      pairs.push_back({a, b});
+      next.push_back(a + b);
+    }
+    sums = std::move(next);
+  }
+  return pairs;
+}
+
+// The line record of every pair: the line through its two points (the
+// tangent for equal points, the vertical for opposite ones or when one is
+// the identity, the constant 1 when both are) and the vertical lines at its
+// two points that a merge divides by (absent for an identity). All affine
+// coordinates come from two batched conversions and all slopes from one
+// batch inversion; an identity is replaced by the generator wherever it
+// would have to be made affine.
+template <DivisorCurve P>
+SecretVec<LineRecord<CoordinateField<P>>> line_records(std::span<const PointPair<P>> pairs) {
+  using F = CoordinateField<P>;
+  using Pt = Projective<P>;
+  const size_t n = pairs.size();
+  const Pt generator = Pt::from_point(P::generator());
+
+  // P'' of every pair, then Q'' of every pair.
+  SecretVec<Pt> members;
+  members.reserve(checked_mul(n, 2));
+  for (const PointPair<P>& pair : pairs) members.push_back(Pt::conditional_select(pair.p, generator, pair.p.z.is_zero()));
+  for (const PointPair<P>& pair : pairs) members.push_back(Pt::conditional_select(pair.q, generator, pair.q.z.is_zero()));
+  const SecretVec<AffinePoint<F>> affine = Pt::batch_to_xy(std::span<const Pt>(members));
+
+  struct LineShape {
+    Choice one;
+    Choice vertical;
+    F vertical_x;
+  };
+  SecretVec<LineShape> shapes;
+  shapes.reserve(n);
+  SecretVec<Pt> partners;
+  partners.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Pt& p = pairs[i].p;
+    const Pt& q = pairs[i].q;
+    const Choice p_is_identity = p.z.is_zero();
+    const Choice q_is_identity = q.z.is_zero();
+    const Choice opposite = p.ct_eq(negate(q));
+    const AffinePoint<F>& p_xy = affine[i];
+    const AffinePoint<F>& q_xy = affine[n + i];
+    shapes.push_back({p_is_identity & q_is_identity, p_is_identity | q_is_identity | opposite,
+                      F::conditional_select(p_xy.x, q_xy.x, p_is_identity)});
+
+    // The point the slope is taken towards: Q, or the tangent's third point
+    // -2P when P = Q, or 2P when P = -Q (a vertical line, whose slope is
+    // unused, but the partner must still be finite).
+    const Pt& p_finite = members[i];
+    const Pt& q_finite = members[n + i];
+    const Pt doubled = p_finite.double_();
+    const Pt towards = Pt::conditional_select(q_finite, doubled, opposite);
+    partners.push_back(Pt::conditional_select(towards, negate(doubled), p_finite.ct_eq(towards)));
+  }
+  const SecretVec<AffinePoint<F>> partner_xy = Pt::batch_to_xy(std::span<const Pt>(partners));
+
+  SecretVec<F> run_inverses;
+  run_inverses.reserve(n);
+  for (size_t i = 0; i < n; ++i) run_inverses.push_back(partner_xy[i].x - affine[i].x);
+  batch_invert(std::span<F>(run_inverses));
+
+  SecretVec<LineRecord<F>> records;
+  records.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const F slope = (partner_xy[i].y - affine[i].y) * run_inverses[i];
+    const F intercept = partner_xy[i].y - slope * partner_xy[i].x;
+    const Denominators<F> denominators{{{{affine[i].x, !pairs[i].p.z.is_zero()},
+                                         {affine[n + i].x, !pairs[i].q.z.is_zero()}}}};
+    records.push_back(
+        {finish_line(slope, intercept, shapes[i].one, shapes[i].vertical, shapes[i].vertical_x), denominators});
+  }
+  return records;
+}
+
+}  // namespace divisor_detail
+
+// The divisor of exactly DIVISOR_POINTS points that sum to the identity,
+// none of them the identity, over the domain of `interpolator`: a(x) + y·b(x)
+// as a Poly with one y coefficient (b0), one row of y·x coefficients
+// (b1, b2, ..., at most N/2 - 2 of them), the x coefficients a1, a2, ... (at
+// most N/2) and the constant a0. Not normalised; the points are only read.
+//
+// None when the list has another length, when the points do not sum to the
+// identity or one of them is the identity, when the degree bounds exceed
+// what the domain can interpolate, and when partial sums of the tree have
+// their x at two or more domain points (0, 1, ..., n - 1), where pointwise
+// division loses the divisor's values; a single such point is recovered.
+// Each of these outcomes is the only thing about the points that a branch
+// depends on.
+template <DivisorCurve P>
+std::optional<Poly<CoordinateField<P>>> new_divisor(std::span<const Projective<P>> points,
+                                                     const Interpolator<CoordinateField<P>>& interpolator) {
+  using F = CoordinateField<P>;
+  using Pt = Projective<P>;
+  constexpr size_t kPoints = DivisorCurveAdapter<P>::DIVISOR_POINTS;
+  if (points.size() != kPoints) return std::nullopt;
+
+  Pt sum = points[0];
+  Choice holds_identity = points[0].z.is_zero();
+  for (size_t k = 1; k < kPoints; ++k) {
+    sum = sum + points[k];
+    holds_identity |= points[k].z.is_zero();
+  }
+  const Choice sums_to_identity = sum.z.is_zero();
+  if (declassify(!sums_to_identity | holds_identity)) return std::nullopt;
+
+  const size_t domain = interpolator.size();
+  const EvaluatedPoly<F> modulus =
+      Divisor<F>::compute_modulus(DivisorCurveAdapter<P>::a(), DivisorCurveAdapter<P>::b(), domain);
+  const std::span<const F> modulus_values(modulus.evaluations);
+
+  const SecretVec<divisor_detail::PointPair<P>> pairs = divisor_detail::pair_tree<P>(points);
+  const SecretVec<divisor_detail::LineRecord<F>> records =
+      divisor_detail::line_records<P>(std::span<const divisor_detail::PointPair<P>>(pairs));
+
+  // The tree of merges in the order of the pairs. Every merge's division is
+  // deferred into one running product per domain point and done once at the
+  // end: the values are exact, so the result is the same as dividing at
+  // every merge, for one batch inversion instead of one per merge.
+  const size_t first_level = (kPoints + 1) / 2;
+  Vec<Divisor<F>> divisors;
+  divisors.reserve(first_level);
+  for (size_t i = 0; i < first_level; ++i) divisors.push_back(Divisor<F>::from_small(records[i].line, domain));
+  SecretVec<F> pending(domain, F::ONE);
+  size_t next_record = first_level;
+  while (divisors.size() >= 2) {
+    Vec<Divisor<F>> next;
+    next.reserve(divisors.size() / 2 + 1);
+    if (divisors.size() % 2 == 1) {
+      next.push_back(std::move(divisors.back()));
+      divisors.pop_back();
+    }
+    while (!divisors.empty()) {
+      Divisor<F> a = std::move(divisors.back());
+      divisors.pop_back();
+      Divisor<F> b = std::move(divisors.back());
+      divisors.pop_back();
+      const divisor_detail::LineRecord<F>& record = records[next_record++];
+      next.push_back(std::move(a)
+                         .product_with_line(std::move(b), record.line, modulus_values)
+                         .defer_division(record.denominators, std::span<F>(pending)));
+    }
+    divisors = std::move(next);
+  }
+  Divisor<F> divisor = std::move(divisors.front());
+
+  const uint32_t degree = std::max(divisor.a.degree, divisor.b.degree);
+  if (degree > domain - 1) return std::nullopt;
+
+  // A vertical line through a domain point (a partial sum whose x is one of
+  // 0, 1, ..., n - 1) leaves the divisor's value there unknown: division
+  // cannot recover it. One such point is recovered from the others when the
+  // degrees leave a point to spare; more, or no spare point, give none
+  // rather than a polynomial that does not vanish on the points.
+  SecretVec<Choice> missing;
+  missing.reserve(domain);
+  uint32_t missing_count = 0;
+  for (const F& d : pending) {
+    missing.push_back(d.is_zero());
+    missing_count += missing.back().unwrap_u8();
+  }
+  divisor.divide_pointwise(std::span<F>(pending));
+  const MissingValueRecovery<F> recovery(domain);
+  recovery.restore(std::span<F>(divisor.a.evaluations), std::span<const Choice>(missing));
+  recovery.restore(std::span<F>(divisor.b.evaluations), std::span<const Choice>(missing));
+  const Choice spare_point = Choice::from_bit(static_cast<uint8_t>(size_t{degree} + 2 <= domain));
+  const Choice complete =
+      ct_is_zero_word<uint32_t>(missing_count) | (ct_is_zero_word<uint32_t>(missing_count ^ 1) & spare_point);
+  if (!declassify(complete)) return std::nullopt;
+
+  const std::optional<SecretVec<F>> a = interpolator.interpolate(std::span<const F>(divisor.a.evaluations));
+  if (!a) return std::nullopt;
+  const std::optional<SecretVec<F>> b = interpolator.interpolate(std::span<const F>(divisor.b.evaluations));
+  if (!b) return std::nullopt;
+
+  const size_t kept_x = std::min(a->size() - 1, kPoints / 2);
+  const size_t kept_yx = std::min(b->size() - 1, kPoints / 2 - 2);
+  Poly<F> poly;
+  poly.zero_coefficient = (*a)[0];
+  poly.x_coefficients.assign(a->begin() + 1, a->begin() + 1 + kept_x);
+  poly.y_coefficients.assign(1, (*b)[0]);
+  poly.yx_coefficients.emplace_back(b->begin() + 1, b->begin() + 1 + kept_yx);
+  return poly;
+}
+
+}  // namespace fcmp
