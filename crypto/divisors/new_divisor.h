@@ -178,6 +178,44 @@ SecretVec<LineRecord<CoordinateField<P>>> line_records(std::span<const PointPair
   return records;
 }
 
+// The tree of merges over the line records, in their order: the first
+// `first_level` records become line divisors on the domain of the modulus;
+// then, level by level, an odd last divisor moves unchanged to the front of
+// the next level and the others are merged two by two from the back, each
+// merge taking the next record. Every merge's division is deferred into
+// `pending` (one running product per domain point, starting at one): the
+// values are exact, so dividing the returned divisor pointwise by `pending`
+// gives what dividing at every merge would, for one batch inversion instead
+// of one per merge.
+template <PrimeField F>
+Divisor<F> merge_tree(std::span<const LineRecord<F>> records, size_t first_level, std::span<const F> modulus,
+                      std::span<F> pending) {
+  Vec<Divisor<F>> divisors;
+  divisors.reserve(first_level);
+  for (size_t i = 0; i < first_level; ++i) divisors.push_back(Divisor<F>::from_small(records[i].line, modulus.size()));
+  size_t next_record = first_level;
+  while (divisors.size() >= 2) {
+    Vec<Divisor<F>> next;
+    next.reserve(divisors.size() / 2 + 1);
+    if (divisors.size() % 2 == 1) {
+      next.push_back(std::move(divisors.back()));
+      divisors.pop_back();
+    }
+    while (!divisors.empty()) {
+      Divisor<F> a = std::move(divisors.back());
+      divisors.pop_back();
+      Divisor<F> b = std::move(divisors.back());
+      divisors.pop_back();
+      const LineRecord<F>& record = records[next_record++];
+      next.push_back(std::move(a)
+                         .product_with_line(std::move(b), record.line, modulus)
+                         .defer_division(record.denominators, pending));
+    }
+    divisors = std::move(next);
+  }
+  return std::move(divisors.front());
+}
+
 }  // namespace divisor_detail
 
 // The divisor of exactly DIVISOR_POINTS points that sum to the identity,
@@ -219,36 +257,9 @@ std::optional<Poly<CoordinateField<P>>> new_divisor(std::span<const Projective<P
   const SecretVec<divisor_detail::LineRecord<F>> records =
       divisor_detail::line_records<P>(std::span<const divisor_detail::PointPair<P>>(pairs));
 
-  // The tree of merges in the order of the pairs. Every merge's division is
-  // deferred into one running product per domain point and done once at the
-  // end: the values are exact, so the result is the same as dividing at
-  // every merge, for one batch inversion instead of one per merge.
-  const size_t first_level = (kPoints + 1) / 2;
-  Vec<Divisor<F>> divisors;
-  divisors.reserve(first_level);
-  for (size_t i = 0; i < first_level; ++i) divisors.push_back(Divisor<F>::from_small(records[i].line, domain));
   SecretVec<F> pending(domain, F::ONE);
-  size_t next_record = first_level;
-  while (divisors.size() >= 2) {
-    Vec<Divisor<F>> next;
-    next.reserve(divisors.size() / 2 + 1);
-    if (divisors.size() % 2 == 1) {
-      next.push_back(std::move(divisors.back()));
-      divisors.pop_back();
-    }
-    while (!divisors.empty()) {
-      Divisor<F> a = std::move(divisors.back());
-      divisors.pop_back();
-      Divisor<F> b = std::move(divisors.back());
-      divisors.pop_back();
-      const divisor_detail::LineRecord<F>& record = records[next_record++];
-      next.push_back(std::move(a)
-                         .product_with_line(std::move(b), record.line, modulus_values)
-                         .defer_division(record.denominators, std::span<F>(pending)));
-    }
-    divisors = std::move(next);
-  }
-  Divisor<F> divisor = std::move(divisors.front());
+  Divisor<F> divisor = divisor_detail::merge_tree<F>(std::span<const divisor_detail::LineRecord<F>>(records),
+                                                     (kPoints + 1) / 2, modulus_values, std::span<F>(pending));
 
   const uint32_t degree = std::max(divisor.a.degree, divisor.b.degree);
   if (degree > domain - 1) return std::nullopt;
