@@ -156,11 +156,12 @@ struct Divisor {
   // Da = max(A1 + A2, B1 + B2 + 3) and Db = max(A1 + B2, B1 + A2), then the
   // line's Ea = max(Da + 1, Db + 3) and Eb = max(Da, Db + 1). The modulus,
   // self.b, other.a and other.b must hold at least as many values as self.a
-  // (an index error names the first that does not).
+  // (else a fatal index error at the first index one of them lacks).
   Divisor product_with_line(Divisor other, const SmallDivisor<F>& line, std::span<const F> modulus) &&;
 
   // self / (the two vertical lines of denominators): both degree bounds
-  // lowered by 2, whether the lines are present or not.
+  // lowered by 2, whether the lines are present or not (a bound below 2 is
+  // fatal, "attempt to subtract with overflow").
   Divisor divide(const Denominators<F>& denominators) &&;
 
   // The deferred form of divide for a tree of merges: multiplies the

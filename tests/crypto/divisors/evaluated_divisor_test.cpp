@@ -303,6 +303,13 @@ TEST(DivisorDeathTest, ShortListsAreIndexErrors) {
   EXPECT_DEATH(merge(6, 6, 6, 4), PanicText("evaluated_divisor.h", "index out of bounds: the len is 4 but the index is 4"));
 }
 
+// A line divisor's bounds (1, 0) cannot drop by 2.
+TEST(DivisorDeathTest, DividingBelowDegreeTwoIsFatal) {
+  using F = FieldElement;
+  EXPECT_DEATH(Divisor<F>::from_small(line<F>(1, 2, 3), kDomain).divide(no_verticals<F>()),
+               PanicText("evaluated_divisor.h", "attempt to subtract with overflow"));
+}
+
 TEST(DivisorDeathTest, ModulusCapacityOverflowIsFatal) {
   using F = FieldElement;
   EXPECT_DEATH(Divisor<F>::compute_modulus(F::ONE, F::ONE, size_t{1} << 26),
