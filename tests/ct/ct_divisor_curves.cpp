@@ -14,18 +14,11 @@ namespace {
 
 using namespace fcmp;
 
-template <typename P>
-typename P::Scalar fixed_scalar(uint8_t seed) {
-  uint8_t wide[64];
-  for (int i = 0; i < 64; ++i) wide[i] = static_cast<uint8_t>(seed * 29 + i * 5);
-  return P::Scalar::from_uniform_bytes(std::span<const uint8_t, 64>(wide));
-}
-
 // A finite point held with z != 1, computed before anything is marked.
 template <typename P>
 Projective<P> fixed_point(uint8_t seed) {
   using F = CoordinateField<P>;
-  const Projective<P> affine = Projective<P>::from_point(P::generator() * fixed_scalar<P>(seed));
+  const Projective<P> affine = Projective<P>::from_point(P::generator() * ct::fixed_scalar<typename P::Scalar>(seed));
   const F k = F::from_u64(seed + 2u);
   return {affine.x * k, affine.y * k, affine.z * k};
 }
@@ -63,7 +56,7 @@ void check_projective() {
 // only read after declassification.
 template <typename P>
 void check_to_xy() {
-  P point = P::generator() * fixed_scalar<P>(3);
+  P point = P::generator() * ct::fixed_scalar<typename P::Scalar>(3);
   P identity = P::identity();
   ct::secret(point);
   ct::secret(identity);

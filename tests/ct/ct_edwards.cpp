@@ -11,20 +11,15 @@ namespace {
 using fcmp::EdwardsPoint;
 using fcmp::Repr;
 using fcmp::Scalar;
+using fcmp::ct::fixed_scalar;
 using fcmp::ct::public_;
 using fcmp::ct::secret;
-
-Scalar scalar_from_byte(uint8_t seed) {
-  uint8_t wide[64];
-  for (size_t i = 0; i < sizeof wide; ++i) wide[i] = static_cast<uint8_t>(seed * 31 + i * 7);
-  return Scalar::from_uniform_bytes(std::span<const uint8_t, 64>(wide));
-}
 
 }  // namespace
 
 CT_CASE(edwards_mul) {
-  EdwardsPoint p = EdwardsPoint::generator() * scalar_from_byte(1);
-  Scalar k = scalar_from_byte(2);
+  EdwardsPoint p = EdwardsPoint::generator() * fixed_scalar<Scalar>(1);
+  Scalar k = fixed_scalar<Scalar>(2);
   secret(p);
   secret(k);
   EdwardsPoint r = p * k;
@@ -34,8 +29,8 @@ CT_CASE(edwards_mul) {
 }
 
 CT_CASE(edwards_add_double_neg) {
-  EdwardsPoint p = EdwardsPoint::generator() * scalar_from_byte(3);
-  EdwardsPoint q = EdwardsPoint::generator() * scalar_from_byte(4);
+  EdwardsPoint p = EdwardsPoint::generator() * fixed_scalar<Scalar>(3);
+  EdwardsPoint q = EdwardsPoint::generator() * fixed_scalar<Scalar>(4);
   secret(p);
   secret(q);
   EdwardsPoint r = (p + q).double_() - (-q);
@@ -60,7 +55,7 @@ CT_CASE(edwards_select_and_zeroize) {
 }
 
 CT_CASE(edwards_encode_decode) {
-  Repr bytes = (EdwardsPoint::generator() * scalar_from_byte(5)).to_bytes();
+  Repr bytes = (EdwardsPoint::generator() * fixed_scalar<Scalar>(5)).to_bytes();
   secret(bytes);
   fcmp::CtOption<EdwardsPoint> decoded = EdwardsPoint::from_bytes(bytes);
   Repr again = decoded.value.to_bytes();
@@ -69,7 +64,7 @@ CT_CASE(edwards_encode_decode) {
 }
 
 CT_CASE(ed25519_scalar_ops) {
-  Scalar a = scalar_from_byte(6), b = scalar_from_byte(7);
+  Scalar a = fixed_scalar<Scalar>(6), b = fixed_scalar<Scalar>(7);
   Repr encoded = a.to_repr();
   uint8_t wide[64];
   std::memset(wide, 0x5a, sizeof wide);

@@ -9,6 +9,8 @@
 #include <valgrind/memcheck.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 namespace fcmp::ct {
 
@@ -19,6 +21,15 @@ template <typename T>
 void secret(const T& v) { secret(&v, sizeof(T)); }
 template <typename T>
 void public_(const T& v) { public_(&v, sizeof(T)); }
+
+// A deterministic scalar of type S from one seed byte, for cases that need
+// fixed inputs before anything is marked secret.
+template <typename S>
+S fixed_scalar(uint8_t seed) {
+  uint8_t wide[64];
+  for (size_t i = 0; i < sizeof wide; ++i) wide[i] = static_cast<uint8_t>(seed * 31 + i * 7);
+  return S::from_uniform_bytes(std::span<const uint8_t, 64>(wide));
+}
 
 using CaseFn = void (*)();
 struct Registrar {

@@ -11,21 +11,14 @@ namespace {
 
 using namespace fcmp;
 
-// A deterministic point and scalar, computed before anything is marked.
-template <typename P>
-typename P::Scalar fixed_scalar(uint8_t seed) {
-  uint8_t wide[64];
-  for (int i = 0; i < 64; ++i) wide[i] = static_cast<uint8_t>(seed * 31 + i * 7);
-  return P::Scalar::from_uniform_bytes(std::span<const uint8_t, 64>(wide));
-}
-
+// Deterministic points and scalar, computed before anything is marked.
 template <typename P>
 void check_point_ops() {
-  const P base = P::generator() * fixed_scalar<P>(1);
-  const P other = P::generator() * fixed_scalar<P>(2);
+  const P base = P::generator() * ct::fixed_scalar<typename P::Scalar>(1);
+  const P other = P::generator() * ct::fixed_scalar<typename P::Scalar>(2);
 
   P a = base, b = other;
-  typename P::Scalar k = fixed_scalar<P>(3);
+  typename P::Scalar k = ct::fixed_scalar<typename P::Scalar>(3);
   ct::secret(a);
   ct::secret(b);
   ct::secret(k);
