@@ -97,15 +97,20 @@ void BM_Interpolation(benchmark::State& state) {
   }
 }
 
+// One product of the coordinate field, timed over a chain of 64 so that the
+// loop's own stores do not stall the product it measures; the time per
+// product is the reciprocal of items_per_second.
 template <typename F>
 void BM_FieldMul(benchmark::State& state) {
+  constexpr int kChain = 64;
   OsRandom rng;
   F a = F::random(rng);
   const F b = F::random(rng);
   for (auto _ : state) {
-    a = a * b;
+    for (int i = 0; i < kChain; ++i) a = a * b;
     benchmark::DoNotOptimize(a);
   }
+  state.SetItemsProcessed(state.iterations() * kChain);
 }
 
 BENCHMARK(BM_NewDivisor<EdwardsPoint>)->Unit(benchmark::kMillisecond);

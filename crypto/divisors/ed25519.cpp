@@ -26,6 +26,12 @@ constexpr FieldElement kAOver3{U256::from_words32(
 constexpr FieldElement kC{U256::from_words32(
     {0x1baf4abd, 0xa7ab4e9e, 0xcb6e1095, 0xa9fa8eee, 0x688c332e, 0xc1bcaf57, 0xa83f001e, 0x4038adb9})};
 
+// Wei25519's a = (3 - A^2)/3 and b = (2A^3 - 9A)/27, decoded from their
+// text when the library is compiled: every doubling asks for a, and decoding
+// it there would cost a tenth of the doubling.
+constexpr U256 kA = from_be_hex("2aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa984914a144");
+constexpr U256 kB = from_be_hex("7b425ed097b425ed097b425ed097b425ed097b425ed097b4260b5e9c7710c864");
+
 constexpr size_t kBasisSize = 129;
 
 // The value of a step that a point of the prime-order subgroup never fails;
@@ -37,13 +43,9 @@ FieldElement expect(const CtOption<FieldElement>& v, const char* message) {
 
 }  // namespace
 
-FieldElement DivisorCurveAdapter<EdwardsPoint>::a() {
-  return FieldElement::from_u256(from_be_hex("2aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa984914a144"));
-}
+FieldElement DivisorCurveAdapter<EdwardsPoint>::a() { return FieldElement::from_u256(kA); }
 
-FieldElement DivisorCurveAdapter<EdwardsPoint>::b() {
-  return FieldElement::from_u256(from_be_hex("7b425ed097b425ed097b425ed097b425ed097b425ed097b4260b5e9c7710c864"));
-}
+FieldElement DivisorCurveAdapter<EdwardsPoint>::b() { return FieldElement::from_u256(kB); }
 
 CtOption<AffinePoint<FieldElement>> DivisorCurveAdapter<EdwardsPoint>::to_xy(const EdwardsPoint& point) {
   // The identity has no image; the generator stands in for it so that the

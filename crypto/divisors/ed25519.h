@@ -22,8 +22,7 @@ struct DivisorCurveAdapter<EdwardsPoint> {
   // 253 digits and the negated product.
   static constexpr size_t DIVISOR_POINTS = 254;
 
-  // Wei25519's a and b, decoded from their hexadecimal text on every call;
-  // nothing is cached.
+  // Wei25519's a and b in Montgomery form, from their hexadecimal text.
   static FieldElement a();
   static FieldElement b();
 

@@ -23,6 +23,7 @@
 #include "crypto/ed25519/batch_invert.h"
 #include "crypto/ed25519/ff.h"
 #include "platform/choice.h"
+#include "platform/declassify.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
 
@@ -151,13 +152,29 @@ struct Divisor {
                 std::span<const F> modulus) &&;
 
   // self·other·line with y^2 reduced by the modulus, in place on self's
-  // arrays; other is released. Degree bounds, each sum fatal on 32-bit
-  // overflow ("attempt to add with overflow") in this order: the product's
-  // Da = max(A1 + A2, B1 + B2 + 3) and Db = max(A1 + B2, B1 + A2), then the
-  // line's Ea = max(Da + 1, Db + 3) and Eb = max(Da, Db + 1). The modulus,
-  // self.b, other.a and other.b must hold at least as many values as self.a
-  // (else a fatal index error at the first index one of them lacks).
+  // arrays: product followed by times_line.
   Divisor product_with_line(Divisor other, const SmallDivisor<F>& line, std::span<const F> modulus) &&;
+
+  // self·other with y^2 reduced by the modulus, in place on self's arrays;
+  // other is released. Degree bounds Da = max(A1 + A2, B1 + B2 + 3) and
+  // Db = max(A1 + B2, B1 + A2), each sum fatal on 32-bit overflow ("attempt
+  // to add with overflow") in this order. The modulus, self.b, other.a and
+  // other.b must hold at least as many values as self.a (else a fatal index
+  // error at the first index one of them lacks).
+  Divisor product(Divisor other, std::span<const F> modulus) &&;
+
+  // self·line with y^2 reduced by the modulus, in place; degree bounds
+  // Ea = max(Da + 1, Db + 3) and Eb = max(Da, Db + 1), fatal on overflow.
+  // The modulus and self.b must hold at least as many values as self.a.
+  // Three products per point when the line's y coefficient is 0 or 1 (every
+  // line of a divisor construction), four otherwise.
+  Divisor times_line(const SmallDivisor<F>& line, std::span<const F> modulus) &&;
+
+  // from_small(first)·from_small(second) on as many points as the modulus
+  // holds, with the degree bounds the product gives them (3 and 1). One
+  // product per point when both y coefficients are 0 or 1, four otherwise.
+  static Divisor from_line_product(const SmallDivisor<F>& first, const SmallDivisor<F>& second,
+                                   std::span<const F> modulus);
 
   // self / (the two vertical lines of denominators): both degree bounds
   // lowered by 2, whether the lines are present or not (a bound below 2 is
@@ -217,6 +234,11 @@ Divisor<F> Divisor<F>::merge(Divisor other, const SmallDivisor<F>& line, const D
 template <PrimeField F>
 Divisor<F> Divisor<F>::product_with_line(Divisor other, const SmallDivisor<F>& line,
                                          std::span<const F> modulus) && {
+  return std::move(*this).product(std::move(other), modulus).times_line(line, modulus);
+}
+
+template <PrimeField F>
+Divisor<F> Divisor<F>::product(Divisor other, std::span<const F> modulus) && {
   using divisor_detail::add_degrees;
   const uint32_t a1 = a.degree, b1 = b.degree, a2 = other.a.degree, b2 = other.b.degree;
   const uint32_t product_a = std::max(add_degrees(a1, a2), add_degrees(add_degrees(b1, 3), b2));
@@ -226,35 +248,108 @@ Divisor<F> Divisor<F>::product_with_line(Divisor other, const SmallDivisor<F>& l
   divisor_detail::require_lengths(
       {modulus.size(), b.evaluations.size(), other.a.evaluations.size(), other.b.evaluations.size()}, n);
 
-  // Times the line, whose degrees are (1, 0).
-  const uint32_t line_a = std::max(add_degrees(product_a, 1), add_degrees(product_b, 3));
-  const uint32_t line_b = std::max(product_a, product_b + 1);
-
   F* self_a = a.evaluations.data();
   F* self_b = b.evaluations.data();
   const F* other_a = other.a.evaluations.data();
   const F* other_b = other.b.evaluations.data();
-  const F& line_y = line.y_coefficient;
-  F line_x = line.zero_coefficient;    // the line's a-part at the current point
-  F line_sum = line_x + line_y;        // that plus its b-part
   for (size_t i = 0; i < n; ++i) {
-    const F& m = modulus[i];
     // (a1 + y·b1)(a2 + y·b2) with y^2 = m; the cross term by Karatsuba.
     const F s = self_a[i] * other_a[i];
     const F t = self_b[i] * other_b[i];
-    const F pa = s + t * m;
-    const F pb = (self_a[i] + self_b[i]) * (other_a[i] + other_b[i]) - (s + t);
-    // (pa + y·pb)(line_x + y·line_y) the same way.
-    const F u = pa * line_x;
-    const F w = pb * line_y;
-    self_a[i] = u + w * m;
-    self_b[i] = (pa + pb) * line_sum - (u + w);
-    line_x += line.x_coefficient;
-    line_sum += line.x_coefficient;
+    const F cross = (self_a[i] + self_b[i]) * (other_a[i] + other_b[i]) - (s + t);
+    self_a[i] = s + t * modulus[i];
+    self_b[i] = cross;
+  }
+  a.degree = product_a;
+  b.degree = product_b;
+  return std::move(*this);
+}
+
+template <PrimeField F>
+Divisor<F> Divisor<F>::times_line(const SmallDivisor<F>& line, std::span<const F> modulus) && {
+  using divisor_detail::add_degrees;
+  const uint32_t line_a = std::max(add_degrees(a.degree, 1), add_degrees(b.degree, 3));
+  const uint32_t line_b = std::max(a.degree, b.degree + 1);
+
+  const size_t n = a.evaluations.size();
+  divisor_detail::require_lengths({modulus.size(), b.evaluations.size()}, n);
+
+  F* self_a = a.evaluations.data();
+  F* self_b = b.evaluations.data();
+  const F& line_y = line.y_coefficient;
+  F line_x = line.zero_coefficient;  // the line's a-part at the current point
+  const Choice y_is_one = line_y.ct_eq(F::ONE);
+  // Whether the y coefficient is 0 or 1 is the same for every line a
+  // divisor construction makes, so this branch reveals nothing of them.
+  if (declassify(y_is_one | line_y.is_zero())) {
+    // (a + y·b)(L + y·c) with c a bit: a·L + c·b·m + y·(b·L + c·a).
+    for (size_t i = 0; i < n; ++i) {
+      const F al = self_a[i] * line_x;
+      const F bm = self_b[i] * modulus[i];
+      const F bl = self_b[i] * line_x;
+      const F a_old = self_a[i];
+      self_a[i] = al + F::conditional_select(F::ZERO, bm, y_is_one);
+      self_b[i] = bl + F::conditional_select(F::ZERO, a_old, y_is_one);
+      line_x += line.x_coefficient;
+    }
+  } else {
+    F line_sum = line_x + line_y;  // the line's a-part plus its b-part
+    for (size_t i = 0; i < n; ++i) {
+      // (a + y·b)(L + y·c) with the cross term by Karatsuba.
+      const F u = self_a[i] * line_x;
+      const F w = self_b[i] * line_y;
+      const F cross = (self_a[i] + self_b[i]) * line_sum - (u + w);
+      self_a[i] = u + w * modulus[i];
+      self_b[i] = cross;
+      line_x += line.x_coefficient;
+      line_sum += line.x_coefficient;
+    }
   }
   a.degree = line_a;
   b.degree = line_b;
   return std::move(*this);
+}
+
+template <PrimeField F>
+Divisor<F> Divisor<F>::from_line_product(const SmallDivisor<F>& first, const SmallDivisor<F>& second,
+                                         std::span<const F> modulus) {
+  const size_t n = modulus.size();
+  Divisor d;
+  d.a.evaluations.reserve(n);
+  d.b.evaluations.reserve(n);
+  // The bounds of a product of two lines: max(1 + 1, 0 + 0 + 3) and
+  // max(1 + 0, 0 + 1).
+  d.a.degree = 3;
+  d.b.degree = 1;
+
+  // (L1 + y·c1)(L2 + y·c2) = L1·L2 + c1·c2·m + y·(c1·L2 + c2·L1).
+  const F& c1 = first.y_coefficient;
+  const F& c2 = second.y_coefficient;
+  F l1 = first.zero_coefficient;
+  F l2 = second.zero_coefficient;
+  const Choice c1_is_one = c1.ct_eq(F::ONE);
+  const Choice c2_is_one = c2.ct_eq(F::ONE);
+  // As in times_line: every line of a divisor construction has a y
+  // coefficient of 0 or 1, so this branch reveals nothing of them.
+  if (declassify((c1_is_one | c1.is_zero()) & (c2_is_one | c2.is_zero()))) {
+    const Choice both = c1_is_one & c2_is_one;
+    for (size_t i = 0; i < n; ++i) {
+      d.a.evaluations.push_back(l1 * l2 + F::conditional_select(F::ZERO, modulus[i], both));
+      d.b.evaluations.push_back(F::conditional_select(F::ZERO, l2, c1_is_one) +
+                                F::conditional_select(F::ZERO, l1, c2_is_one));
+      l1 += first.x_coefficient;
+      l2 += second.x_coefficient;
+    }
+  } else {
+    const F cc = c1 * c2;
+    for (size_t i = 0; i < n; ++i) {
+      d.a.evaluations.push_back(l1 * l2 + cc * modulus[i]);
+      d.b.evaluations.push_back(c1 * l2 + c2 * l1);
+      l1 += first.x_coefficient;
+      l2 += second.x_coefficient;
+    }
+  }
+  return d;
 }
 
 template <PrimeField F>

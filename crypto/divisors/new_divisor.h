@@ -187,13 +187,27 @@ SecretVec<LineRecord<CoordinateField<P>>> line_records(std::span<const PointPair
 // values are exact, so dividing the returned divisor pointwise by `pending`
 // gives what dividing at every merge would, for one batch inversion instead
 // of one per merge.
+//
+// The first level's merges multiply two lines, whose product is formed
+// directly (from_line_product) rather than from two line divisors.
 template <PrimeField F>
 Divisor<F> merge_tree(std::span<const LineRecord<F>> records, size_t first_level, std::span<const F> modulus,
                       std::span<F> pending) {
   Vec<Divisor<F>> divisors;
-  divisors.reserve(first_level);
-  for (size_t i = 0; i < first_level; ++i) divisors.push_back(Divisor<F>::from_small(records[i].line, modulus.size()));
+  divisors.reserve(first_level / 2 + 1);
+  size_t lines = first_level;
   size_t next_record = first_level;
+  if (lines == 1) return Divisor<F>::from_small(records[0].line, modulus.size());
+  if (lines % 2 == 1) {
+    divisors.push_back(Divisor<F>::from_small(records[lines - 1].line, modulus.size()));
+    --lines;
+  }
+  for (; lines >= 2; lines -= 2) {
+    const LineRecord<F>& record = records[next_record++];
+    divisors.push_back(Divisor<F>::from_line_product(records[lines - 1].line, records[lines - 2].line, modulus)
+                           .times_line(record.line, modulus)
+                           .defer_division(record.denominators, pending));
+  }
   while (divisors.size() >= 2) {
     Vec<Divisor<F>> next;
     next.reserve(divisors.size() / 2 + 1);

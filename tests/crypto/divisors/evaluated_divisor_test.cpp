@@ -158,6 +158,34 @@ TYPED_TEST(EvaluatedDivisorTest, DenominatorsAtDomainPointsAndAbsentOnes) {
   EXPECT_EQ(merged.b.degree + 2, product.b.degree);
 }
 
+// The product of two lines formed directly equals the product of their line
+// divisors, and a line times a divisor equals the Karatsuba product, for y
+// coefficients that are bits (the shortcut) and for others.
+TYPED_TEST(EvaluatedDivisorTest, LineShortcutsMatchTheGeneralProducts) {
+  using F = TypeParam;
+  const std::vector<F> m = modulus<F>();
+  const std::span<const F> ms(m);
+  const auto make = [](SmallDivisor<F> l) { return Divisor<F>::from_small(l, kDomain); };
+  const SmallDivisor<F> lines[] = {line<F>(3, -5, 0), line<F>(-7, 2, 1), line<F>(4, 9, 2), line<F>(1, 1, -1)};
+  for (const SmallDivisor<F>& first : lines) {
+    for (const SmallDivisor<F>& second : lines) {
+      const Divisor<F> direct = Divisor<F>::from_line_product(first, second, ms);
+      const Divisor<F> general = make(first).product(make(second), ms);
+      // A line divisor times `second` as a line: (first)·(second) again.
+      const Divisor<F> times = make(first).times_line(second, ms);
+      ASSERT_EQ(direct.a.evaluations.size(), kDomain);
+      for (size_t i = 0; i < kDomain; ++i) {
+        EXPECT_TRUE(direct.a.evaluations[i] == general.a.evaluations[i]) << i;
+        EXPECT_TRUE(direct.b.evaluations[i] == general.b.evaluations[i]) << i;
+        EXPECT_TRUE(times.a.evaluations[i] == general.a.evaluations[i]) << i;
+        EXPECT_TRUE(times.b.evaluations[i] == general.b.evaluations[i]) << i;
+      }
+      EXPECT_EQ(direct.a.degree, general.a.degree);
+      EXPECT_EQ(direct.b.degree, general.b.degree);
+    }
+  }
+}
+
 // Deferring every division of a merge tree into running products and
 // dividing once at the end gives the values and degrees of dividing at each
 // merge, also when a vertical line passes through a domain point.
