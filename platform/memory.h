@@ -29,8 +29,14 @@ void wipe_value(T& value) {
 // Allocates n bytes from the platform heap; failure is fatal.
 void* heap_alloc_or_die(size_t n);
 
+// The platform heaps guarantee 8-byte alignment (HeapAlloc on 32-bit
+// Windows gives no more), so over-aligned types, such as a hash state that
+// asks for 64, must not live in heap storage.
+inline constexpr size_t kHeapAlignment = 8;
+
 template <typename T>
 struct HeapAllocator {
+  static_assert(alignof(T) <= kHeapAlignment, "the platform heap does not align this type");
   using value_type = T;
   HeapAllocator() = default;
   template <typename U>
@@ -44,6 +50,7 @@ struct HeapAllocator {
 
 template <typename T>
 struct WipingAllocator {
+  static_assert(alignof(T) <= kHeapAlignment, "the platform heap does not align this type");
   using value_type = T;
   WipingAllocator() = default;
   template <typename U>
