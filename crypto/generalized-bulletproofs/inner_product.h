@@ -42,6 +42,7 @@
 namespace fcmp {
 
 // The single error of the inner-product argument; it carries no detail.
+// prove and verify return it as std::optional<IpError>, empty on success.
 struct IpError {
   friend constexpr bool operator==(IpError, IpError) = default;
 };
@@ -77,8 +78,6 @@ class IpWitness {
   }
 
   size_t size() const { return g_bold_scalars_.size(); }
-  const ScalarVector<F>& g_bold_scalars() const { return g_bold_scalars_; }
-  const ScalarVector<F>& h_bold_scalars() const { return h_bold_scalars_; }
 
   // Hands over (g_bold_scalars, h_bold_scalars); the witness is spent.
   std::pair<ScalarVector<F>, ScalarVector<F>> into_lists() && {
@@ -138,11 +137,6 @@ class IpStatement {
   // cannot be read; what was already added to the batch then stays, and the
   // caller must treat the whole batch as failed.
   [[nodiscard]] std::optional<IpError> verify(GbpBatchVerifier<G>& batch, VerifierTranscript& transcript) &&;
-
-  const ProofGenerators<G>& generators() const { return generators_; }
-  const ScalarVector<F>& h_bold_weights() const { return h_bold_weights_; }
-  const F& product_scalar() const { return product_scalar_; }
-  const IpP<G>& p() const { return p_; }
 
  private:
   IpStatement(const ProofGenerators<G>& generators, ScalarVector<F> h_bold_weights, const F& product_scalar,
