@@ -34,12 +34,15 @@
 #include "crypto/ed25519/ff.h"
 #include "crypto/ed25519/group.h"
 #include "crypto/generalized-bulletproofs/generators.h"
+#include "crypto/generalized-bulletproofs/inner_product.h"
 #include "crypto/generalized-bulletproofs/lincomb.h"
 #include "crypto/generalized-bulletproofs/scalar_vector.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
 #include "crypto/helioselene/ciphersuite.h"
+#include "multiexp/multiexp.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
+#include "platform/random.h"
 
 namespace fcmp {
 
@@ -172,6 +175,34 @@ class ArithmeticCircuitStatement {
   // The m weights of the Pedersen commitments' values.
   ScalarVector<F> pedersen_weights(const ScalarVector<F>& z_powers) const;
 
+  // Writes a proof that the witness satisfies this statement into the
+  // transcript, which must already hold the statement's commitments, and
+  // ends with the inner-product argument on it. Draws 2n + 3c + 8 scalars
+  // from rng: three masks and the 2n blinding entries before the first
+  // write, the 3c + 5 coefficient masks after the challenges y and z.
+  // NotEnoughGenerators when the witness has more gates, or an opening more
+  // values, than n; Inconsistent when its opening counts differ from c or m.
+  // Both are found before anything is drawn or written. The witness itself
+  // is not checked: an unsatisfying one yields a proof that fails to verify.
+  // The statement and the witness are consumed, the witness wiped.
+  template <RandomSource R>
+  [[nodiscard]] std::optional<AcError> prove(R& rng, Transcript& transcript, ArithmeticCircuitWitness<F> witness) &&;
+
+  // Reads a proof from the transcript, which must stand where the prover's
+  // stood, and adds its two equations to the batch under two weights drawn
+  // from rng, the inner-product argument's under the second. Decides
+  // nothing: the caller closes the batch with Generators::verify. The batch
+  // must belong to the set the statement's generators come from; its lists
+  // are first extended with zeros to n entries. Inconsistent when the bytes
+  // do not read; what was added by then stays, so such a batch must not be
+  // closed as a verdict. The statement is consumed.
+  template <RandomSource R>
+  [[nodiscard]] std::optional<AcError> verify(R& rng, GbpBatchVerifier<G>& batch, VerifierTranscript& transcript) &&;
+  [[nodiscard]] std::optional<AcError> verify(GbpBatchVerifier<G>& batch, VerifierTranscript& transcript) && {
+    OsRandom os;
+    return std::move(*this).verify(os, batch, transcript);
+  }
+
   const ProofGenerators<G>& generators() const { return generators_; }
   std::span<const LinComb<F>> constraints() const { return constraints_; }
   std::span<const G> vector_commitments() const { return vector_commitments_; }
@@ -282,6 +313,289 @@ ScalarVector<typename Suite::F> ArithmeticCircuitStatement<Suite>::pedersen_weig
   SecretVec<F> weights(pedersen_commitments_.size(), F::ZERO);
   for (size_t i = 0; i < constraints_.size(); ++i) accumulate_vector<F>(weights, constraints_[i].v_terms(), z_powers[i]);
   return ScalarVector<F>(std::move(weights));
+}
+
+namespace arithmetic_circuit_detail {
+
+// a + b entry by entry over the longer length; missing entries count as zero.
+template <Field F>
+ScalarVector<F> padded_sum(ScalarVector<F> a, const ScalarVector<F>& b) {
+  if (a.size() >= b.size()) return std::move(a) + b;
+  return ScalarVector<F>(b) + a;
+}
+
+// The constant-time sum of the pairs; the pairs are then overwritten with
+// (zero, identity) and their storage is zeroed as it is released.
+template <Group G>
+G secret_multiexp(SecretVec<MultiexpPair<G>> pairs) {
+  const G sum = multiexp<G>(pairs);
+  for (MultiexpPair<G>& pair : pairs) pair = {G::Scalar::ZERO, G::identity()};
+  return sum;
+}
+
+// k with 2^k = n; an n that is not a power of two overflows the shift.
+inline size_t log2_exact(size_t n) {
+  size_t k = 0;
+  while ((size_t{1} << k) != n) {
+    if (k + 1 == sizeof(size_t) * 8) panic("attempt to shift left with overflow");
+    ++k;
+  }
+  return k;
+}
+
+}  // namespace arithmetic_circuit_detail
+
+template <typename Suite>
+template <RandomSource R>
+std::optional<AcError> ArithmeticCircuitStatement<Suite>::prove(R& rng, Transcript& transcript,
+                                                                ArithmeticCircuitWitness<F> witness) && {
+  using arithmetic_circuit_detail::padded_sum;
+  using arithmetic_circuit_detail::secret_multiexp;
+  const ArithmeticCircuitStatement self = std::move(*this);
+  const ProofGenerators<G>& gens = self.generators_;
+  const size_t n = self.n();
+  const size_t c = self.vector_commitments_.size();
+  const size_t m = self.pedersen_commitments_.size();
+
+  if (witness.aL.size() > n) return AcError::NotEnoughGenerators;
+  for (const PedersenVectorCommitment<F>& opening : witness.commitment_openings) {
+    if (opening.values.size() > n) return AcError::NotEnoughGenerators;
+  }
+  if (witness.commitment_openings.size() != c) return AcError::Inconsistent;
+  if (witness.pedersen_openings.size() != m) return AcError::Inconsistent;
+
+  const F input_mask = F::random(rng);
+  const F output_mask = F::random(rng);
+  const F blinding_mask = F::random(rng);
+
+  SecretVec<MultiexpPair<G>> pairs;
+  pairs.reserve(witness.aL.size() + witness.aR.size() + 1);
+  for (size_t i = 0; i < witness.aL.size(); ++i) pairs.emplace_back(witness.aL[i], gens.g_bold(i));
+  for (size_t i = 0; i < witness.aR.size(); ++i) pairs.emplace_back(witness.aR[i], gens.h_bold(i));
+  pairs.emplace_back(input_mask, gens.h());
+  const G input_commitment = secret_multiexp<G>(std::move(pairs));
+
+  pairs = {};
+  pairs.reserve(witness.aO.size() + 1);
+  for (size_t i = 0; i < witness.aO.size(); ++i) pairs.emplace_back(witness.aO[i], gens.g_bold(i));
+  pairs.emplace_back(output_mask, gens.h());
+  const G output_commitment = secret_multiexp<G>(std::move(pairs));
+
+  SecretVec<F> left_blinding;
+  SecretVec<F> right_blinding;
+  left_blinding.reserve(n);
+  right_blinding.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    left_blinding.push_back(F::random(rng));
+    right_blinding.push_back(F::random(rng));
+  }
+  pairs = {};
+  pairs.reserve(2 * n + 1);
+  for (size_t i = 0; i < n; ++i) pairs.emplace_back(left_blinding[i], gens.g_bold(i));
+  for (size_t i = 0; i < n; ++i) pairs.emplace_back(right_blinding[i], gens.h_bold(i));
+  pairs.emplace_back(blinding_mask, gens.h());
+  const G blinding_commitment = secret_multiexp<G>(std::move(pairs));
+
+  transcript.push_point(input_commitment);
+  transcript.push_point(output_commitment);
+  transcript.push_point(blinding_commitment);
+
+  const F y = transcript.template challenge<F>();
+  const F z = transcript.template challenge<F>();
+  auto [inverse_y_powers, z_powers] = self.yz_challenges(y, z);
+  const ScalarVector<F> y_powers = ScalarVector<F>::powers(y, n);
+  ConstraintWeights<F> weights = self.gate_weights(z_powers);
+
+  // Slot k of each polynomial is the coefficient list of x^k; an empty list
+  // is a zero slot. The openings' values (left 2c+1-j) meet their weights
+  // (right j+1), the gate inputs (left and right c+1) and the outputs (left
+  // 2c+2, right 0) all at x^(2c+2).
+  const size_t slots = 2 * c + 4;
+  Vec<ScalarVector<F>> left(slots);
+  Vec<ScalarVector<F>> right(slots);
+  {
+    SecretVec<F> output_slot(n, F::ZERO);
+    for (size_t i = 0; i < n; ++i) {
+      output_slot[i] = (i < weights.aO.size() ? weights.aO[i] : F::ZERO) - y_powers[i];
+    }
+    right[0] = ScalarVector<F>(std::move(output_slot));
+  }
+  for (size_t j = 0; j < c; ++j) {
+    left[2 * c + 1 - j] = std::move(witness.commitment_openings[j].values);
+    right[j + 1] = self.commitment_weights(j, z_powers);
+  }
+  left[c + 1] = padded_sum(std::move(witness.aL), ScalarVector<F>(weights.aR) * inverse_y_powers);
+  right[c + 1] = padded_sum(std::move(weights.aL), std::move(witness.aR) * y_powers);
+  left[2 * c + 2] = std::move(witness.aO);
+  left[2 * c + 3] = ScalarVector<F>(std::move(left_blinding));
+  right[2 * c + 3] = ScalarVector<F>(std::move(right_blinding)) * y_powers;
+
+  const size_t coefficients = 4 * c + 7;
+  SecretVec<F> product(coefficients, F::ZERO);
+  for (size_t i = c + 1; i < slots; ++i) {
+    for (size_t j = 0; j < slots; ++j) product[i + j] += left[i].inner_product(right[j]);
+  }
+
+  SecretVec<F> low_masks;
+  SecretVec<F> high_masks;
+  low_masks.reserve(c + 1);
+  high_masks.reserve(2 * c + 4);
+  for (size_t k = 0; k < c + 1; ++k) low_masks.push_back(F::random(rng));
+  for (size_t k = 0; k < 2 * c + 4; ++k) high_masks.push_back(F::random(rng));
+  for (size_t k = 0; k < c + 1; ++k) {
+    const MultiexpPair<G> coefficient[] = {{product[c + 1 + k], gens.g()}, {low_masks[k], gens.h()}};
+    transcript.push_point(multiexp<G>(coefficient));
+  }
+  for (size_t k = 0; k < 2 * c + 4; ++k) {
+    const MultiexpPair<G> coefficient[] = {{product[2 * c + 3 + k], gens.g()}, {high_masks[k], gens.h()}};
+    transcript.push_point(multiexp<G>(coefficient));
+  }
+
+  const F x = transcript.template challenge<F>();
+  const ScalarVector<F> x_powers = ScalarVector<F>::powers(x, coefficients);
+
+  SecretVec<F> left_evaluation(n, F::ZERO);
+  SecretVec<F> right_evaluation(n, F::ZERO);
+  for (size_t k = 0; k < slots; ++k) {
+    for (size_t i = 0; i < left[k].size(); ++i) left_evaluation[i] += left[k][i] * x_powers[k];
+    for (size_t i = 0; i < right[k].size(); ++i) right_evaluation[i] += right[k][i] * x_powers[k];
+  }
+  ScalarVector<F> left_eval(std::move(left_evaluation));
+  ScalarVector<F> right_eval(std::move(right_evaluation));
+  const F evaluation = left_eval.inner_product(right_eval);
+
+  const ScalarVector<F> v_weights = self.pedersen_weights(z_powers);
+  F constraint_mask = F::ZERO;
+  for (size_t j = 0; j < m; ++j) constraint_mask -= v_weights[j] * witness.pedersen_openings[j].mask;
+
+  F evaluation_blind = constraint_mask * x_powers[2 * c + 2];
+  for (size_t k = 0; k < c + 1; ++k) evaluation_blind += low_masks[k] * x_powers[c + 1 + k];
+  for (size_t k = 0; k < 2 * c + 4; ++k) evaluation_blind += high_masks[k] * x_powers[2 * c + 3 + k];
+
+  F commitment_blind = input_mask * x_powers[c + 1] + output_mask * x_powers[2 * c + 2] +
+                       blinding_mask * x_powers[2 * c + 3];
+  for (size_t j = 0; j < c; ++j) commitment_blind += witness.commitment_openings[j].mask * x_powers[2 * c + 1 - j];
+
+  transcript.push_scalar(evaluation_blind);
+  transcript.push_scalar(commitment_blind);
+  transcript.push_scalar(evaluation);
+
+  const F u = transcript.template challenge<F>();
+  Vec<MultiexpPair<G>> p_pairs;
+  p_pairs.reserve(2 * n + 1);
+  for (size_t i = 0; i < n; ++i) {
+    p_pairs.emplace_back(left_eval[i], gens.g_bold(i));
+    p_pairs.emplace_back(inverse_y_powers[i] * right_eval[i], gens.h_bold(i));
+  }
+  p_pairs.emplace_back(u * evaluation, gens.g());
+  const G p = multiexp_vartime<G>(p_pairs);
+
+  IpStatementResult<Suite> ip_statement =
+      IpStatement<Suite>::new_(gens, std::move(inverse_y_powers), u, IpP<G>(IpProverP<G>{p}));
+  if (!std::holds_alternative<IpStatement<Suite>>(ip_statement)) panic("created an invalid IpStatement");
+  std::optional<IpWitness<F>> ip_witness = IpWitness<F>::new_(std::move(left_eval), std::move(right_eval));
+  if (!ip_witness) panic("created an invalid IpWitness");
+  if (std::get<IpStatement<Suite>>(std::move(ip_statement)).prove(transcript, std::move(*ip_witness))) {
+    return AcError::NotEnoughGenerators;
+  }
+  return std::nullopt;
+}
+
+template <typename Suite>
+template <RandomSource R>
+std::optional<AcError> ArithmeticCircuitStatement<Suite>::verify(R& rng, GbpBatchVerifier<G>& batch,
+                                                                 VerifierTranscript& transcript) && {
+  const ArithmeticCircuitStatement self = std::move(*this);
+  const size_t n = self.n();
+  const size_t c = self.vector_commitments_.size();
+  const size_t m = self.pedersen_commitments_.size();
+
+  if (batch.g_bold.size() < n) {
+    batch.g_bold.resize(n, F::ZERO);
+    batch.h_bold.resize(n, F::ZERO);
+    batch.h_sum.resize(n, F::ZERO);
+  }
+
+  G first_points[3];
+  for (G& point : first_points) {
+    const ReadResult<G> read = transcript.template read_point<Suite>();
+    if (!read.is_ok()) return AcError::Inconsistent;
+    point = read.value();
+  }
+  const auto& [input_commitment, output_commitment, blinding_commitment] = first_points;
+
+  const F y = transcript.template challenge<F>();
+  const F z = transcript.template challenge<F>();
+  auto [inverse_y_powers, z_powers] = self.yz_challenges(y, z);
+
+  Vec<G> low_commitments;
+  Vec<G> high_commitments;
+  low_commitments.reserve(c + 1);
+  high_commitments.reserve(2 * c + 4);
+  for (const auto& [list, count] : {std::pair{&low_commitments, c + 1}, std::pair{&high_commitments, 2 * c + 4}}) {
+    for (size_t k = 0; k < count; ++k) {
+      const ReadResult<G> read = transcript.template read_point<Suite>();
+      if (!read.is_ok()) return AcError::Inconsistent;
+      list->push_back(read.value());
+    }
+  }
+
+  const F x = transcript.template challenge<F>();
+  ScalarVector<F> x_powers = ScalarVector<F>::powers(x, 4 * c + 7);
+
+  const ConstraintWeights<F> weights = self.gate_weights(z_powers);
+  const ScalarVector<F> scaled_ar = ScalarVector<F>(weights.aR) * inverse_y_powers;
+  const F cross_term = scaled_ar.inner_product(weights.aL);
+
+  F scalars[3];
+  for (F& scalar : scalars) {
+    const ReadResult<F> read = transcript.template read_scalar<Suite>();
+    if (!read.is_ok()) return AcError::Inconsistent;
+    scalar = read.value();
+  }
+  const auto& [evaluation_blind, commitment_blind, evaluation] = scalars;
+
+  // The opening of the product at x, against the coefficient commitments
+  // and the constraints' own value at x^(2c+2).
+  const F w1 = F::random(rng);
+  batch.g += w1 * evaluation;
+  batch.h += w1 * evaluation_blind;
+  batch.g -= (w1 * x_powers[2 * c + 2]) * (cross_term - weights.constant_sum);
+  const ScalarVector<F> v_weights = self.pedersen_weights(z_powers) * x_powers[2 * c + 2];
+  for (size_t j = 0; j < m; ++j) batch.additional.emplace_back(w1 * v_weights[j], self.pedersen_commitments_[j]);
+  for (size_t k = 0; k < c + 1; ++k) batch.additional.emplace_back(-(w1 * x_powers[c + 1 + k]), low_commitments[k]);
+  for (size_t k = 0; k < 2 * c + 4; ++k) {
+    batch.additional.emplace_back(-(w1 * x_powers[2 * c + 3 + k]), high_commitments[k]);
+  }
+
+  // P, the point the inner-product argument opens, term by term.
+  const F w2 = F::random(rng);
+  const ScalarVector<F> xw = std::move(x_powers) * w2;
+  batch.additional.emplace_back(xw[c + 1], input_commitment);
+  batch.additional.emplace_back(xw[2 * c + 2], output_commitment);
+  batch.h_sum[arithmetic_circuit_detail::log2_exact(n)] -= w2;
+  batch.additional.emplace_back(xw[2 * c + 3], blinding_commitment);
+  for (size_t i = 0; i < scaled_ar.size(); ++i) batch.g_bold[i] += xw[c + 1] * scaled_ar[i];
+
+  SecretVec<F> h_side(n, F::ZERO);
+  for (size_t i = 0; i < weights.aL.size(); ++i) h_side[i] += xw[c + 1] * weights.aL[i];
+  for (size_t i = 0; i < weights.aO.size(); ++i) h_side[i] += xw[0] * weights.aO[i];
+  for (size_t j = 0; j < c; ++j) {
+    const ScalarVector<F> commitment_weights = self.commitment_weights(j, z_powers);
+    batch.additional.emplace_back(xw[2 * c + 1 - j], self.vector_commitments_[j]);
+    for (size_t i = 0; i < commitment_weights.size(); ++i) h_side[i] += xw[j + 1] * commitment_weights[i];
+  }
+  for (size_t i = 0; i < n; ++i) batch.h_bold[i] += inverse_y_powers[i] * h_side[i];
+  batch.h -= w2 * commitment_blind;
+
+  const F u = transcript.template challenge<F>();
+  batch.g += (w2 * u) * evaluation;
+
+  IpStatementResult<Suite> ip_statement =
+      IpStatement<Suite>::new_(self.generators_, std::move(inverse_y_powers), u, IpP<G>(IpVerifierP<G>{w2}));
+  if (!std::holds_alternative<IpStatement<Suite>>(ip_statement)) panic("created an invalid IpStatement");
+  if (std::get<IpStatement<Suite>>(std::move(ip_statement)).verify(batch, transcript)) return AcError::Inconsistent;
+  return std::nullopt;
 }
 
 extern template class ArithmeticCircuitStatement<Helios>;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -270,6 +271,379 @@ TYPED_TEST(StatementTest, OpeningsAreZeroedOnRelease) {
   }
   ASSERT_EQ(released.size(), sizeof(PedersenVectorCommitment<F>));
   for (size_t i = 0; i < sizeof(F); ++i) EXPECT_EQ(released[mask_offset + i], 0) << i;
+}
+
+
+// ---- Proofs ----
+
+// The circuit of one proof: gate inputs (outputs are their products), the
+// vector commitments' values and masks, the Pedersen commitments' values and
+// masks, and constraints whose constants are chosen so that each holds.
+template <typename Suite>
+struct Circuit {
+  using F = typename Suite::F;
+  using G = typename Suite::G;
+
+  size_t n;
+  std::vector<F> aL, aR;
+  std::vector<std::vector<F>> commitment_values;
+  std::vector<F> commitment_masks;
+  std::vector<F> v_values, v_masks;
+  std::vector<LinComb<F>> constraints;
+  // Added to the first gate's output: non-zero makes that gate false.
+  F gate_error = F::ZERO;
+
+  F aO(size_t i) const { return aL[i] * aR[i] + (i == 0 ? gate_error : F::ZERO); }
+
+  // The constraint's value on this witness, missing entries counting as zero.
+  F value_of(const LinComb<F>& l) const {
+    auto at = [](const std::vector<F>& list, size_t i) { return i < list.size() ? list[i] : F::ZERO; };
+    F sum = l.constant();
+    for (const auto& [i, k] : l.al_terms()) sum += k * at(aL, i);
+    for (const auto& [i, k] : l.ar_terms()) sum += k * at(aR, i);
+    for (const auto& [i, k] : l.ao_terms()) sum += k * (i < aL.size() ? aO(i) : F::ZERO);
+    for (const auto& [i, k] : l.v_terms()) sum += k * v_values.at(i);
+    for (const auto& [j, terms] : l.cg_terms()) {
+      for (const auto& [i, k] : terms) sum += k * at(commitment_values.at(j), i);
+    }
+    return sum;
+  }
+
+  // Adds the constraint with its constant shifted so that it holds.
+  void require(LinComb<F> l) {
+    const F value = value_of(l);
+    constraints.push_back(std::move(l).add_constant(-value));
+  }
+
+  // The commitments to the openings, computed once (the openings never
+  // change after the circuit is made).
+  const Vec<G>& vector_commitments(const Generators<G>& gens) const {
+    if (!vector_commitments_) {
+      vector_commitments_.emplace();
+      for (size_t j = 0; j < commitment_values.size(); ++j) {
+        G sum = gens.h() * commitment_masks[j];
+        for (size_t i = 0; i < commitment_values[j].size(); ++i) sum += gens.g_bold()[i] * commitment_values[j][i];
+        vector_commitments_->push_back(sum);
+      }
+    }
+    return *vector_commitments_;
+  }
+
+  const Vec<G>& pedersen_commitments(const Generators<G>& gens) const {
+    if (!pedersen_commitments_) {
+      pedersen_commitments_.emplace();
+      for (size_t j = 0; j < v_values.size(); ++j) {
+        pedersen_commitments_->push_back(gens.g() * v_values[j] + gens.h() * v_masks[j]);
+      }
+    }
+    return *pedersen_commitments_;
+  }
+
+  ArithmeticCircuitWitness<F> witness() const {
+    auto to_vector = [](const std::vector<F>& list) { return ScalarVector<F>(SecretVec<F>(list.begin(), list.end())); };
+    ArithmeticCircuitWitness<F> w;
+    w.aL = to_vector(aL);
+    w.aR = to_vector(aR);
+    std::vector<F> products;
+    for (size_t i = 0; i < aL.size(); ++i) products.push_back(aO(i));
+    w.aO = to_vector(products);
+    for (size_t j = 0; j < commitment_values.size(); ++j) {
+      w.commitment_openings.emplace_back(to_vector(commitment_values[j]), commitment_masks[j]);
+    }
+    for (size_t j = 0; j < v_values.size(); ++j) w.pedersen_openings.emplace_back(v_values[j], v_masks[j]);
+    return w;
+  }
+
+  mutable std::optional<Vec<G>> vector_commitments_;
+  mutable std::optional<Vec<G>> pedersen_commitments_;
+};
+
+// Shapes of circuits: generator count, gates, the lengths of the vector
+// commitments, the number of Pedersen commitments, and the constraints
+// (their constants are then fixed to hold).
+struct Shape {
+  const char* what;
+  size_t n;
+  size_t gates;
+  std::vector<size_t> commitment_lengths;
+  size_t pedersen;
+};
+
+const std::vector<Shape> kShapes = {
+    {"n = 1, no gates, nothing committed, no constraint", 1, 0, {}, 0},
+    {"n = 4, three gates", 4, 3, {}, 0},
+    {"n = 4, full gates, one commitment, one Pedersen commitment", 4, 4, {3}, 1},
+    {"n = 8, five gates, two commitments, two Pedersen commitments", 8, 5, {8, 2}, 2},
+    {"n = 2, commitment but no constraint", 2, 2, {1}, 0},
+};
+
+template <typename Suite>
+Circuit<Suite> make_circuit(const Shape& shape, uint64_t seed) {
+  using F = typename Suite::F;
+  using L = LinComb<F>;
+  DeterministicRandom rng(seed);
+  Circuit<Suite> circuit;
+  circuit.n = shape.n;
+  for (size_t i = 0; i < shape.gates; ++i) {
+    circuit.aL.push_back(F::random(rng));
+    circuit.aR.push_back(F::random(rng));
+  }
+  for (size_t length : shape.commitment_lengths) {
+    std::vector<F> values;
+    for (size_t i = 0; i < length; ++i) values.push_back(F::random(rng));
+    circuit.commitment_values.push_back(values);
+    circuit.commitment_masks.push_back(F::random(rng));
+  }
+  for (size_t j = 0; j < shape.pedersen; ++j) {
+    circuit.v_values.push_back(F::random(rng));
+    circuit.v_masks.push_back(F::random(rng));
+  }
+  const F k = F::random(rng);
+  if (shape.gates >= 3) {
+    circuit.require(L().term(F::ONE, Variable::aL(0)).term(int_<F>(2), Variable::aR(1)).term(-k, Variable::aO(2)));
+    circuit.require(L().term(F::ONE, Variable::aO(0)).term(int_<F>(-5), Variable::aL(2)));
+    circuit.require(L().term(k, Variable::aR(2)));
+  }
+  if (shape.commitment_lengths.size() == 1 && shape.pedersen == 1) {
+    circuit.require(L().term(F::ONE, Variable::CG(0, 0)).term(F::ONE, Variable::aL(3)));
+    circuit.require(L().term(int_<F>(3), Variable::V(0)).term(-F::ONE, Variable::CG(0, 2)).term(k, Variable::aO(1)));
+  }
+  if (shape.commitment_lengths.size() == 2) {
+    circuit.require(L().term(F::ONE, Variable::V(0)));
+    circuit.require(L().term(F::ONE, Variable::V(1)).term(-F::ONE, Variable::aO(4)));
+    circuit.require(
+        L().term(k, Variable::V(0)).term(int_<F>(2), Variable::V(1)).term(F::ONE, Variable::CG(1, 1)));
+    circuit.require(L().term(F::ONE, Variable::CG(0, 7)).term(int_<F>(-4), Variable::CG(1, 0)).term(k, Variable::aL(4)));
+  }
+  return circuit;
+}
+
+const std::array<uint8_t, 32> kContext = {7, 1, 2, 3};
+
+template <typename Suite>
+class ProofTest : public ::testing::Test {
+ protected:
+  using F = typename Suite::F;
+  using G = typename Suite::G;
+
+  ProofTest() : gens_(make_generators<G>(8)) {}
+
+  ArithmeticCircuitStatement<Suite> statement(const Circuit<Suite>& circuit, Vec<G> vector_commitments,
+                                              Vec<G> pedersen_commitments) const {
+    Vec<LinComb<F>> constraints(circuit.constraints.begin(), circuit.constraints.end());
+    StatementResult<Suite> r = ArithmeticCircuitStatement<Suite>::new_(
+        *gens_.reduce(circuit.n), std::move(constraints), std::move(vector_commitments),
+        std::move(pedersen_commitments));
+    if (!std::holds_alternative<ArithmeticCircuitStatement<Suite>>(r)) {
+      ADD_FAILURE() << name(std::get<StatementError>(r));
+    }
+    return std::get<ArithmeticCircuitStatement<Suite>>(std::move(r));
+  }
+
+  // The proof bytes after the commitments, which the transcript takes
+  // first as a membership proof would.
+  std::vector<uint8_t> prove(const Circuit<Suite>& circuit, DeterministicRandom& rng) const {
+    const Vec<G> vc = circuit.vector_commitments(gens_);
+    const Vec<G> pc = circuit.pedersen_commitments(gens_);
+    Transcript transcript(kContext);
+    transcript.push_commitment_lists<G>(vc, pc);
+    const std::optional<AcError> error = statement(circuit, vc, pc).prove(rng, transcript, circuit.witness());
+    EXPECT_FALSE(error.has_value());
+    const Vec<uint8_t> bytes = std::move(transcript).into_proof_bytes();
+    const size_t skip = 32 * (vc.size() + pc.size());
+    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(skip), bytes.end());
+  }
+
+  // Reads the proof into the batch (the commitments are absorbed first).
+  std::optional<AcError> verify_into(GbpBatchVerifier<G>& batch, const Circuit<Suite>& circuit,
+                                     const std::vector<uint8_t>& proof, uint64_t seed = 99) const {
+    const Vec<G> vc = circuit.vector_commitments(gens_);
+    const Vec<G> pc = circuit.pedersen_commitments(gens_);
+    Transcript absorbed(kContext);
+    absorbed.push_commitment_lists<G>(vc, pc);
+    std::vector<uint8_t> bytes;
+    const Vec<uint8_t> prefix = std::move(absorbed).into_proof_bytes();
+    bytes.insert(bytes.end(), prefix.begin(), prefix.end());
+    bytes.insert(bytes.end(), proof.begin(), proof.end());
+    VerifierTranscript transcript(kContext, bytes);
+    const auto lists = transcript.read_commitment_lists<Suite>(vc.size(), pc.size());
+    EXPECT_TRUE(lists.is_ok());
+    DeterministicRandom rng(seed);
+    return statement(circuit, lists.value().vector_commitments, lists.value().pedersen_commitments)
+        .verify(rng, batch, transcript);
+  }
+
+  // True when the proof reads and its batch closes.
+  bool accepts(const Circuit<Suite>& circuit, const std::vector<uint8_t>& proof) const {
+    GbpBatchVerifier<G> batch;
+    if (verify_into(batch, circuit, proof)) return false;
+    return gens_.verify(std::move(batch));
+  }
+
+  Generators<G> gens_;
+};
+TYPED_TEST_SUITE(ProofTest, Suites);
+
+size_t expected_proof_size(const Shape& shape) {
+  const size_t c = shape.commitment_lengths.size();
+  return 32 * (3 * c + 13 + 2 * static_cast<size_t>(std::countr_zero(shape.n)));
+}
+
+TYPED_TEST(ProofTest, HonestProofsVerifyAloneAndInOneBatch) {
+  using G = typename TypeParam::G;
+  GbpBatchVerifier<G> shared;
+  for (const Shape& shape : kShapes) {
+    const Circuit<TypeParam> circuit = make_circuit<TypeParam>(shape, 1);
+    DeterministicRandom rng(2);
+    const std::vector<uint8_t> proof = this->prove(circuit, rng);
+    EXPECT_EQ(proof.size(), expected_proof_size(shape)) << shape.what;
+    size_t drawn = 0;
+    for (size_t request : rng.requests()) drawn += request;
+    EXPECT_EQ(drawn, 64 * (2 * shape.n + 3 * shape.commitment_lengths.size() + 8)) << shape.what;
+    EXPECT_TRUE(this->accepts(circuit, proof)) << shape.what;
+    EXPECT_FALSE(this->verify_into(shared, circuit, proof).has_value()) << shape.what;
+
+    // Fresh randomness gives other bytes of the same length, just as valid.
+    DeterministicRandom other_rng(4);
+    const std::vector<uint8_t> again = this->prove(circuit, other_rng);
+    EXPECT_EQ(again.size(), proof.size()) << shape.what;
+    EXPECT_NE(again, proof) << shape.what;
+    EXPECT_TRUE(this->accepts(circuit, again)) << shape.what;
+  }
+  // Proofs over 1, 2, 4 and 8 generators share one accumulator.
+  EXPECT_EQ(shared.g_bold.size(), 8u);
+  EXPECT_TRUE(this->gens_.verify(std::move(shared)));
+}
+
+TYPED_TEST(ProofTest, FalseStatementsAreRejected) {
+  using F = typename TypeParam::F;
+  for (const Shape& shape : kShapes) {
+    const Circuit<TypeParam> honest = make_circuit<TypeParam>(shape, 1);
+    std::vector<Circuit<TypeParam>> liars;
+    // A constant off by one in each constraint in turn.
+    for (size_t i = 0; i < honest.constraints.size(); ++i) {
+      Circuit<TypeParam> liar = honest;
+      liar.constraints[i] = std::move(liar.constraints[i]).add_constant(F::ONE);
+      liars.push_back(liar);
+    }
+    // A first gate whose output is not the product of its inputs, every
+    // constraint refitted to hold on the wrong output.
+    if (!honest.aL.empty()) {
+      Circuit<TypeParam> liar = honest;
+      liar.gate_error = F::ONE;
+      liar.constraints.clear();
+      for (const LinComb<F>& l : honest.constraints) liar.require(l.add_constant(-l.constant()));
+      liars.push_back(liar);
+    }
+    for (const Circuit<TypeParam>& liar : liars) {
+      DeterministicRandom rng(2);
+      const std::vector<uint8_t> proof = this->prove(liar, rng);
+      EXPECT_EQ(proof.size(), expected_proof_size(shape)) << shape.what;
+      EXPECT_FALSE(this->accepts(liar, proof)) << shape.what;
+    }
+  }
+}
+
+
+// A one-bit change in every byte of a proof with constraints on gates, a
+// vector commitment and a Pedersen commitment. The bit moves with the byte,
+// so every item's last byte has its top bit (a point's sign, a scalar's
+// range) flipped.
+TYPED_TEST(ProofTest, AlteredBytesAreRejected) {
+  const Circuit<TypeParam> circuit = make_circuit<TypeParam>(kShapes[2], 1);
+  DeterministicRandom rng(2);
+  const std::vector<uint8_t> proof = this->prove(circuit, rng);
+  ASSERT_TRUE(this->accepts(circuit, proof));
+  for (size_t i = 0; i < proof.size(); ++i) {
+    std::vector<uint8_t> altered = proof;
+    altered[i] ^= static_cast<uint8_t>(1u << (i % 8));
+    EXPECT_FALSE(this->accepts(circuit, altered)) << "byte " << i;
+  }
+}
+
+TYPED_TEST(ProofTest, ShortProofsDoNotRead) {
+  using G = typename TypeParam::G;
+  const Shape& shape = kShapes[3];
+  const Circuit<TypeParam> circuit = make_circuit<TypeParam>(shape, 1);
+  DeterministicRandom rng(2);
+  const std::vector<uint8_t> proof = this->prove(circuit, rng);
+  for (size_t cut = 0; cut < proof.size(); cut += 16) {
+    GbpBatchVerifier<G> batch;
+    const std::vector<uint8_t> prefix(proof.begin(), proof.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_EQ(this->verify_into(batch, circuit, prefix), AcError::Inconsistent) << "cut at " << cut;
+  }
+  // Cut after the first three points: the lists are sized, nothing else added.
+  GbpBatchVerifier<G> batch;
+  EXPECT_EQ(this->verify_into(batch, circuit, std::vector<uint8_t>(proof.begin(), proof.begin() + 96)),
+            AcError::Inconsistent);
+  EXPECT_EQ(batch.g_bold.size(), shape.n);
+  EXPECT_EQ(batch.h_bold.size(), shape.n);
+  EXPECT_EQ(batch.h_sum.size(), shape.n);
+  EXPECT_TRUE(batch.additional.empty());
+}
+
+// A batch longer than the proof's n keeps its further entries as they were.
+TYPED_TEST(ProofTest, LongerBatchKeepsItsTail) {
+  using F = typename TypeParam::F;
+  using G = typename TypeParam::G;
+  const Circuit<TypeParam> circuit = make_circuit<TypeParam>(kShapes[1], 1);
+  DeterministicRandom rng(2);
+  const std::vector<uint8_t> proof = this->prove(circuit, rng);
+  GbpBatchVerifier<G> batch;
+  batch.g_bold.assign(8, F::ONE);
+  batch.h_bold.assign(8, F::ONE);
+  batch.h_sum.assign(8, F::ONE);
+  ASSERT_FALSE(this->verify_into(batch, circuit, proof).has_value());
+  for (size_t i = 4; i < 8; ++i) {
+    EXPECT_EQ(batch.g_bold[i].ct_eq(F::ONE).unwrap_u8(), 1) << i;
+    EXPECT_EQ(batch.h_bold[i].ct_eq(F::ONE).unwrap_u8(), 1) << i;
+    EXPECT_EQ(batch.h_sum[i].ct_eq(F::ONE).unwrap_u8(), 1) << i;
+  }
+}
+
+// Witnesses that do not fit the statement: the error, with nothing drawn
+// and nothing absorbed.
+TYPED_TEST(ProofTest, MisfitWitnessesAreRefusedUpFront) {
+  using F = typename TypeParam::F;
+  using G = typename TypeParam::G;
+  const Circuit<TypeParam> circuit = make_circuit<TypeParam>(kShapes[3], 1);  // n = 8, c = 2, m = 2
+  struct Case {
+    const char* what;
+    void (*spoil)(ArithmeticCircuitWitness<F>&);
+    AcError expected;
+  };
+  const Case cases[] = {
+      {"n + 1 gates and an opening missing",
+       [](ArithmeticCircuitWitness<F>& w) {
+         w.aL = ScalarVector<F>(SecretVec<F>(9, F::ONE));
+         w.commitment_openings.pop_back();
+       },
+       AcError::NotEnoughGenerators},
+      {"an opening with n + 1 values",
+       [](ArithmeticCircuitWitness<F>& w) {
+         w.commitment_openings[1].values = ScalarVector<F>(SecretVec<F>(9, F::ONE));
+       },
+       AcError::NotEnoughGenerators},
+      {"one vector-commitment opening too few",
+       [](ArithmeticCircuitWitness<F>& w) { w.commitment_openings.pop_back(); }, AcError::Inconsistent},
+      {"one Pedersen opening too many",
+       [](ArithmeticCircuitWitness<F>& w) { w.pedersen_openings.emplace_back(F::ONE, F::ONE); },
+       AcError::Inconsistent},
+  };
+  const Vec<G> vc = circuit.vector_commitments(this->gens_);
+  const Vec<G> pc = circuit.pedersen_commitments(this->gens_);
+  for (const Case& test : cases) {
+    ArithmeticCircuitWitness<F> witness = circuit.witness();
+    test.spoil(witness);
+    Transcript transcript(kContext);
+    Transcript untouched(kContext);
+    DeterministicRandom rng(2);
+    EXPECT_EQ(this->statement(circuit, vc, pc).prove(rng, transcript, std::move(witness)), test.expected)
+        << test.what;
+    EXPECT_TRUE(rng.requests().empty()) << test.what;
+    EXPECT_EQ(transcript.challenge_bytes(), untouched.challenge_bytes()) << test.what;
+    EXPECT_TRUE(std::move(transcript).into_proof_bytes().empty()) << test.what;
+  }
 }
 
 }  // namespace
