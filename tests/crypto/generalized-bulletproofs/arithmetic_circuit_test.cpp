@@ -454,9 +454,12 @@ class ProofTest : public ::testing::Test {
     return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(skip), bytes.end());
   }
 
-  // Reads the proof into the batch (the commitments are absorbed first).
+  // Reads the proof into the batch (the commitments are absorbed first),
+  // with weights from a seeded source, or from the operating system's
+  // generator when there is no seed.
   std::optional<AcError> verify_into(GbpBatchVerifier<G>& batch, const Circuit<Suite>& circuit,
-                                     const std::vector<uint8_t>& proof, uint64_t seed = 99) const {
+                                     const std::vector<uint8_t>& proof,
+                                     std::optional<uint64_t> seed = std::nullopt) const {
     const Vec<G> vc = circuit.vector_commitments(gens_);
     const Vec<G> pc = circuit.pedersen_commitments(gens_);
     Transcript absorbed(kContext);
@@ -468,9 +471,10 @@ class ProofTest : public ::testing::Test {
     VerifierTranscript transcript(kContext, bytes);
     const auto lists = transcript.read_commitment_lists<Suite>(vc.size(), pc.size());
     EXPECT_TRUE(lists.is_ok());
-    DeterministicRandom rng(seed);
-    return statement(circuit, lists.value().vector_commitments, lists.value().pedersen_commitments)
-        .verify(rng, batch, transcript);
+    auto statement_read = statement(circuit, lists.value().vector_commitments, lists.value().pedersen_commitments);
+    if (!seed) return std::move(statement_read).verify(batch, transcript);
+    DeterministicRandom rng(*seed);
+    return std::move(statement_read).verify(rng, batch, transcript);
   }
 
   // True when the proof reads and its batch closes.
@@ -501,7 +505,7 @@ TYPED_TEST(ProofTest, HonestProofsVerifyAloneAndInOneBatch) {
     for (size_t request : rng.requests()) drawn += request;
     EXPECT_EQ(drawn, 64 * (2 * shape.n + 3 * shape.commitment_lengths.size() + 8)) << shape.what;
     EXPECT_TRUE(this->accepts(circuit, proof)) << shape.what;
-    EXPECT_FALSE(this->verify_into(shared, circuit, proof).has_value()) << shape.what;
+    EXPECT_FALSE(this->verify_into(shared, circuit, proof, 5).has_value()) << shape.what;
 
     // Fresh randomness gives other bytes of the same length, just as valid.
     DeterministicRandom other_rng(4);
