@@ -510,10 +510,10 @@ std::optional<AcError> ArithmeticCircuitStatement<Suite>::verify(R& rng, GbpBatc
   const size_t c = self.vector_commitments_.size();
   const size_t m = self.pedersen_commitments_.size();
 
-  if (batch.g_bold.size() < n) {
-    batch.g_bold.resize(n, F::ZERO);
-    batch.h_bold.resize(n, F::ZERO);
-    batch.h_sum.resize(n, F::ZERO);
+  // Each list on its own, so that a list already longer keeps its weights
+  // and a shorter one is never written past its end.
+  for (Vec<F>* list : {&batch.g_bold, &batch.h_bold, &batch.h_sum}) {
+    if (list->size() < n) list->resize(n, F::ZERO);
   }
 
   G first_points[3];

@@ -603,6 +603,15 @@ TYPED_TEST(ProofTest, LongerBatchKeepsItsTail) {
     EXPECT_EQ(batch.h_bold[i].ct_eq(F::ONE).unwrap_u8(), 1) << i;
     EXPECT_EQ(batch.h_sum[i].ct_eq(F::ONE).unwrap_u8(), 1) << i;
   }
+
+  // Lists of unequal lengths are each extended as far as they fall short.
+  GbpBatchVerifier<G> uneven;
+  uneven.g_bold.assign(8, F::ZERO);
+  ASSERT_FALSE(this->verify_into(uneven, circuit, proof).has_value());
+  EXPECT_EQ(uneven.g_bold.size(), 8u);
+  EXPECT_EQ(uneven.h_bold.size(), 4u);
+  EXPECT_EQ(uneven.h_sum.size(), 4u);
+  EXPECT_TRUE(this->gens_.verify(std::move(uneven)));
 }
 
 // Witnesses that do not fit the statement: the error, with nothing drawn
