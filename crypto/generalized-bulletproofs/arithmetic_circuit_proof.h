@@ -324,6 +324,33 @@ ScalarVector<F> padded_sum(ScalarVector<F> a, const ScalarVector<F>& b) {
   return ScalarVector<F>(b) + a;
 }
 
+// The coefficients of x^0 .. x^(2 (slots - 1)) of the inner product of two
+// polynomials with equally many slots (slot k holds the list of x^k; lists
+// meet over their common prefix). Left slots below first_left_slot are
+// empty and skipped.
+template <Field F>
+ScalarVector<F> product_coefficients(std::span<const ScalarVector<F>> left, std::span<const ScalarVector<F>> right,
+                                     size_t first_left_slot) {
+  check(left.size() == right.size() && !left.empty(), "polynomials of unequal slot counts");
+  SecretVec<F> product(2 * left.size() - 1, F::ZERO);
+  for (size_t i = first_left_slot; i < left.size(); ++i) {
+    for (size_t j = 0; j < right.size(); ++j) product[i + j] += left[i].inner_product(right[j]);
+  }
+  return ScalarVector<F>(std::move(product));
+}
+
+// The polynomial at x: entry i is the sum over slots k of slot k's entry i
+// times x^k, for n entries (a slot's missing entries count as zero).
+template <Field F>
+ScalarVector<F> evaluate(std::span<const ScalarVector<F>> slots, const ScalarVector<F>& x_powers, size_t n) {
+  SecretVec<F> out(n, F::ZERO);
+  for (size_t k = 0; k < slots.size(); ++k) {
+    check(slots[k].size() <= n, "polynomial slot longer than the evaluation");
+    for (size_t i = 0; i < slots[k].size(); ++i) out[i] += slots[k][i] * x_powers[k];
+  }
+  return ScalarVector<F>(std::move(out));
+}
+
 // The constant-time sum of the pairs; the pairs are then overwritten with
 // (zero, identity) and their storage is zeroed as it is released.
 template <Group G>
@@ -431,10 +458,7 @@ std::optional<AcError> ArithmeticCircuitStatement<Suite>::prove(R& rng, Transcri
   right[2 * c + 3] = ScalarVector<F>(std::move(right_blinding)) * y_powers;
 
   const size_t coefficients = 4 * c + 7;
-  SecretVec<F> product(coefficients, F::ZERO);
-  for (size_t i = c + 1; i < slots; ++i) {
-    for (size_t j = 0; j < slots; ++j) product[i + j] += left[i].inner_product(right[j]);
-  }
+  const ScalarVector<F> product = arithmetic_circuit_detail::product_coefficients<F>(left, right, c + 1);
 
   SecretVec<F> low_masks;
   SecretVec<F> high_masks;
@@ -454,14 +478,8 @@ std::optional<AcError> ArithmeticCircuitStatement<Suite>::prove(R& rng, Transcri
   const F x = transcript.template challenge<F>();
   const ScalarVector<F> x_powers = ScalarVector<F>::powers(x, coefficients);
 
-  SecretVec<F> left_evaluation(n, F::ZERO);
-  SecretVec<F> right_evaluation(n, F::ZERO);
-  for (size_t k = 0; k < slots; ++k) {
-    for (size_t i = 0; i < left[k].size(); ++i) left_evaluation[i] += left[k][i] * x_powers[k];
-    for (size_t i = 0; i < right[k].size(); ++i) right_evaluation[i] += right[k][i] * x_powers[k];
-  }
-  ScalarVector<F> left_eval(std::move(left_evaluation));
-  ScalarVector<F> right_eval(std::move(right_evaluation));
+  ScalarVector<F> left_eval = arithmetic_circuit_detail::evaluate<F>(left, x_powers, n);
+  ScalarVector<F> right_eval = arithmetic_circuit_detail::evaluate<F>(right, x_powers, n);
   const F evaluation = left_eval.inner_product(right_eval);
 
   const ScalarVector<F> v_weights = self.pedersen_weights(z_powers);
