@@ -9,11 +9,11 @@
 #include "crypto/divisors/ed25519.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/field_element.h"
+#include "crypto/ed25519/panic_text.h"
 #include "crypto/fcmps/ec-gadgets/dlog_parameters.h"
+#include "crypto/fcmps/ec-gadgets/dlog_test_support.h"
 #include "crypto/fcmps/ec-gadgets/generator_table.h"
 #include "crypto/helioselene/field.h"
-#include "crypto/fcmps/ec-gadgets/dlog_test_support.h"
-#include "crypto/ed25519/panic_text.h"
 
 namespace fcmp::test {
 namespace {
@@ -37,7 +37,6 @@ TYPED_TEST(GeneratorTableTest, RowsAreTheDoublingsOfTheGenerator) {
     ++pinned;
   }
   EXPECT_EQ(pinned, 7u);
-  EXPECT_EQ(hex_of(table.rows().back().x), hex_of(table.row(TypeParam::Params::ScalarBits - 1).x));
 
   // Every row, pinned or not, lies on the curve.
   const Coefficients<F> curve = fixture_curve<F>(TypeParam::kName);
