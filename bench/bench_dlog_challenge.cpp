@@ -12,6 +12,7 @@
 #include "crypto/divisors/ed25519.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/field_element.h"
+#include "crypto/fcmps/ec-gadgets/curve_gadgets.h"
 #include "crypto/fcmps/ec-gadgets/dlog_challenge.h"
 #include "crypto/fcmps/ec-gadgets/generator_table.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
@@ -22,17 +23,11 @@
 namespace fcmp {
 namespace {
 
-template <typename F>
-struct Curve {
-  F a;
-  F b;
-};
-
 // A curve's coefficients and a generator in affine coordinates.
 template <typename P>
 struct Setup {
   using F = CoordinateField<P>;
-  Curve<F> curve{DivisorCurveAdapter<P>::a(), DivisorCurveAdapter<P>::b()};
+  CurveCoefficients<F> curve{DivisorCurveAdapter<P>::a(), DivisorCurveAdapter<P>::b()};
   AffinePair<F> g;
   Setup() {
     const auto xy = DivisorCurveAdapter<P>::to_xy(P::generator());

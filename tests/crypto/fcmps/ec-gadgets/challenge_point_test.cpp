@@ -2,6 +2,8 @@
 // that is the tangent (a zero slope gap), a wrong inverse of 2y, for each of
 // the three field and parameter-set pairs; and how the two parameter sets
 // over one field relate.
+#include "crypto/fcmps/ec-gadgets/challenge_point.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "crypto/ed25519/field_element.h"
-#include "crypto/fcmps/ec-gadgets/challenge_point.h"
 #include "crypto/fcmps/ec-gadgets/dlog_parameters.h"
 #include "crypto/fcmps/ec-gadgets/dlog_test_support.h"
 #include "crypto/helioselene/field.h"
@@ -50,9 +51,9 @@ std::vector<std::string> check_fixture(const std::string& field, const std::stri
   for (const auto& r : records("challenge_points.txt", "cp")) {
     if (r[1] != field || r[2] != params) continue;
     SCOPED_TRACE(r[3]);
-    const Coefficients<F> curve{element<F>(r[4]), F::from_u64(7)};
-    const auto point = ChallengePoint<F, P>::new_(curve, element<F>(r[5]), element<F>(r[6]), element<F>(r[7]),
-                                                  element<F>(r[8]));
+    const CurveCoefficients<F> curve{element<F>(r[4]), F::from_u64(7)};
+    const auto point =
+        ChallengePoint<F, P>::new_(curve, element<F>(r[5]), element<F>(r[6]), element<F>(r[7]), element<F>(r[8]));
     expect_challenge_point(point, r, 9);
     kinds.push_back(r[3]);
   }
@@ -70,7 +71,7 @@ TEST(ChallengePointTest, MatchesTheOracleForEveryInstance) {
 // fields agree and the smaller lists are prefixes of the larger ones.
 TEST(ChallengePointTest, HelioseleneSizesExtendEd25519Sizes) {
   using F = FieldElement;
-  const Coefficients<F> curve{F::from_u64(5), F::from_u64(11)};
+  const CurveCoefficients<F> curve{F::from_u64(5), F::from_u64(11)};
   const F slope = F::from_u64(3), x = F::from_u64(0x1234567), y = F::from_u64(987654321);
   const F inv_two_y = (y + y).invert().value;
   const auto small = ChallengePoint<F, Ed25519DlogParameters>::new_(curve, slope, x, y, inv_two_y);

@@ -2,6 +2,8 @@
 // (hashlib BLAKE2b-512, Python integers), prover and verifier agreement, and
 // with scripted transcripts: the parity bits, skipped candidates, the
 // incomplete addition and the fatal cases.
+#include "crypto/fcmps/ec-gadgets/dlog_challenge.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "crypto/ed25519/panic_text.h"
-#include "crypto/fcmps/ec-gadgets/dlog_challenge.h"
 #include "crypto/fcmps/ec-gadgets/dlog_test_support.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
 #include "crypto/helioselene/ciphersuite.h"
@@ -28,12 +29,12 @@ TYPED_TEST_SUITE(DlogChallengeTest, DlogInstances);
 
 // The challenge over tables[0 .. N-1], N fixed by the call site.
 template <typename T, typename F, typename P, size_t... Is>
-auto challenge_over(T& transcript, const Coefficients<F>& curve, const std::vector<GeneratorTable<F, P>>& tables,
+auto challenge_over(T& transcript, const CurveCoefficients<F>& curve, const std::vector<GeneratorTable<F, P>>& tables,
                     std::index_sequence<Is...>) {
   return discrete_log_challenge(transcript, curve, tables[Is]...);
 }
 template <typename I, typename T>
-auto challenge_over(T& transcript, const Coefficients<typename I::Field>& curve,
+auto challenge_over(T& transcript, const CurveCoefficients<typename I::Field>& curve,
                     const std::vector<typename I::Table>& tables) {
   EXPECT_EQ(tables.size(), I::kTables);
   return challenge_over(transcript, curve, tables, std::make_index_sequence<I::kTables>());
@@ -75,16 +76,16 @@ struct ScriptedTranscript {
 };
 
 template <typename F>
-bool on_curve(const Coefficients<F>& curve, const F& x) {
+bool has_point_at(const CurveCoefficients<F>& curve, const F& x) {
   return (x.square() * x + curve.a * x + curve.b).sqrt().is_some.unwrap_u8() == 1;
 }
 
 // The first `count` small x values that are, or are not, abscissae of points.
 template <typename F>
-std::vector<F> small_abscissae(const Coefficients<F>& curve, bool valid, size_t count) {
+std::vector<F> small_abscissae(const CurveCoefficients<F>& curve, bool valid, size_t count) {
   std::vector<F> out;
   for (uint64_t v = 2; out.size() < count; ++v) {
-    if (on_curve(curve, F::from_u64(v)) == valid) out.push_back(F::from_u64(v));
+    if (has_point_at(curve, F::from_u64(v)) == valid) out.push_back(F::from_u64(v));
   }
   return out;
 }
@@ -100,7 +101,7 @@ std::string all_hex(const P& value) {
 // the transcript where the oracle's is.
 TYPED_TEST(DlogChallengeTest, MatchesTheTranscriptOracle) {
   using F = typename TypeParam::Field;
-  const Coefficients<F> curve = fixture_curve<F>(TypeParam::kName);
+  const CurveCoefficients<F> curve = fixture_curve<F>(TypeParam::kName);
   size_t cases = 0;
   for (const auto& c : records("dlog_challenge.txt", "case")) {
     if (c[2] != TypeParam::kName) continue;
@@ -177,7 +178,7 @@ TYPED_TEST(DlogChallengeTest, MatchesTheTranscriptOracle) {
 // is left in the identical state.
 TYPED_TEST(DlogChallengeTest, ProverAndVerifierAgree) {
   using F = typename TypeParam::Field;
-  const Coefficients<F> curve = fixture_curve<F>(TypeParam::kName);
+  const CurveCoefficients<F> curve = fixture_curve<F>(TypeParam::kName);
   const std::vector<typename TypeParam::Table> tables(TypeParam::kTables, fixture_table<TypeParam>());
   const std::array<uint8_t, 32> context{7, 7, 7};
 
@@ -206,7 +207,7 @@ TYPED_TEST(DlogChallengeTest, ProverAndVerifierAgree) {
 // C1's; nothing else of the 64 bytes counts.
 TYPED_TEST(DlogChallengeTest, OnlyTheTwoLowBitsOfTheFirstByteChooseTheSigns) {
   using F = typename TypeParam::Field;
-  const Coefficients<F> curve = fixture_curve<F>(TypeParam::kName);
+  const CurveCoefficients<F> curve = fixture_curve<F>(TypeParam::kName);
   const std::vector<typename TypeParam::Table> tables(TypeParam::kTables, fixture_table<TypeParam>());
   const std::vector<F> xs = small_abscissae(curve, true, 2);
 
@@ -239,7 +240,7 @@ TYPED_TEST(DlogChallengeTest, OnlyTheTwoLowBitsOfTheFirstByteChooseTheSigns) {
 // Candidates without a point are passed over, each for one more challenge.
 TYPED_TEST(DlogChallengeTest, SkipsAbscissaeWithoutAPoint) {
   using F = typename TypeParam::Field;
-  const Coefficients<F> curve = fixture_curve<F>(TypeParam::kName);
+  const CurveCoefficients<F> curve = fixture_curve<F>(TypeParam::kName);
   const std::vector<typename TypeParam::Table> tables(TypeParam::kTables, fixture_table<TypeParam>());
   const std::vector<F> valid = small_abscissae(curve, true, 2);
   const std::vector<F> invalid = small_abscissae(curve, false, 3);
@@ -265,7 +266,7 @@ TYPED_TEST_SUITE(DlogChallengeDeathTest, DlogInstances);
 
 TYPED_TEST(DlogChallengeDeathTest, EqualAbscissaeAndRowsOnTheLineAreFatal) {
   using F = typename TypeParam::Field;
-  const Coefficients<F> curve = fixture_curve<F>(TypeParam::kName);
+  const CurveCoefficients<F> curve = fixture_curve<F>(TypeParam::kName);
   const std::vector<typename TypeParam::Table> tables(TypeParam::kTables, fixture_table<TypeParam>());
   const std::vector<F> xs = small_abscissae(curve, true, 2);
 
@@ -293,7 +294,7 @@ TYPED_TEST(DlogChallengeDeathTest, EqualAbscissaeAndRowsOnTheLineAreFatal) {
 // Wei25519 has a point of order two, (A/3, 0): sampled as C0 its 2y is 0.
 TEST(DlogChallengeDeathTest, SampledPointWithZeroYIsFatal) {
   using F = FieldElement;
-  const Coefficients<F> curve = fixture_curve<F>("ed25519");
+  const CurveCoefficients<F> curve = fixture_curve<F>("ed25519");
   const F a_over_3 = element<F>("5124adaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa2a");
   const std::vector<Ed25519Dlog::Table> tables(4, fixture_table<Ed25519Dlog>());
   auto zero_y = [&] {

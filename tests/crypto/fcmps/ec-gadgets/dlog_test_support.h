@@ -11,19 +11,13 @@
 
 #include "crypto/ed25519/ff.h"
 #include "crypto/ed25519/field_element.h"
+#include "crypto/fcmps/ec-gadgets/curve_gadgets.h"
 #include "crypto/fcmps/ec-gadgets/dlog_parameters.h"
 #include "crypto/fcmps/ec-gadgets/generator_table.h"
 #include "crypto/helioselene/field.h"
 #include "support/test_support.h"
 
 namespace fcmp::test {
-
-// A curve y^2 = x^3 + a·x + b as the discrete-log code reads it.
-template <typename F>
-struct Coefficients {
-  F a;
-  F b;
-};
 
 // The canonical element of 64 little-endian hex digits; fails the test on
 // anything else.
@@ -55,7 +49,7 @@ inline std::vector<std::vector<std::string>> records(const std::string& fixture,
 
 // Wei25519, Helios and Selene as the generator-table fixture gives them.
 template <typename F>
-Coefficients<F> fixture_curve(const std::string& name) {
+CurveCoefficients<F> fixture_curve(const std::string& name) {
   for (const auto& r : records("generator_tables.txt", "curve")) {
     if (r[1] == name) return {element<F>(r[2]), element<F>(r[3])};
   }
