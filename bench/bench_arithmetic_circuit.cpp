@@ -9,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+#include "bench_inputs.h"
 #include "crypto/generalized-bulletproofs/arithmetic_circuit_proof.h"
 #include "multiexp/multiexp_curves.h"
 
@@ -17,18 +18,7 @@ namespace {
 
 constexpr size_t kGates = 256;
 
-// Deterministic filler bytes; benchmark inputs need no real randomness.
-struct BenchRandom {
-  uint64_t state = 0x9e3779b97f4a7c15u;
-  void fill_bytes(uint8_t* out, size_t len) {
-    for (size_t i = 0; i < len; ++i) {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      out[i] = static_cast<uint8_t>(state >> 32);
-    }
-  }
-};
+using bench::BenchRandom;
 
 template <typename Suite>
 struct Bench {
@@ -42,18 +32,7 @@ struct Bench {
   F mask;
   std::array<uint8_t, 32> context{};
 
-  static Generators<G> make_gens(BenchRandom& rng) {
-    const G step = G::generator() * F::random(rng);
-    G point = G::generator() * F::random(rng);
-    Vec<G> all;
-    for (size_t i = 0; i < 2 * kGates + 2; ++i) {
-      all.push_back(point);
-      point += step;
-    }
-    Vec<G> g_bold(all.begin() + 2, all.begin() + 2 + kGates);
-    Vec<G> h_bold(all.begin() + 2 + kGates, all.end());
-    return std::get<Generators<G>>(Generators<G>::new_(all[0], all[1], std::move(g_bold), std::move(h_bold)));
-  }
+  static Generators<G> make_gens(BenchRandom& rng) { return bench::bench_generator_set<G>(rng, kGates); }
 
   // Constraint i: aL[i] + k * aO[(i + 1) % n] - CG(0, i) + constant = 0.
   explicit Bench(BenchRandom rng = {}) : gens(make_gens(rng)), mask(F::random(rng)) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "bench_inputs.h"
 #include "crypto/generalized-bulletproofs/generators.h"
 #include "crypto/helioselene/helios.h"
 #include "crypto/helioselene/selene.h"
@@ -15,48 +16,10 @@
 namespace fcmp {
 namespace {
 
-// Deterministic filler bytes; benchmark inputs need no real randomness.
-struct BenchRandom {
-  uint64_t state = 0x9e3779b97f4a7c15u;
-  void fill_bytes(uint8_t* out, size_t len) {
-    for (size_t i = 0; i < len; ++i) {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      out[i] = static_cast<uint8_t>(state >> 32);
-    }
-  }
-};
-
-template <Group G>
-typename G::Scalar bench_scalar(BenchRandom& rng) {
-  std::array<uint8_t, 64> wide;
-  rng.fill_bytes(wide.data(), wide.size());
-  return G::Scalar::from_uniform_bytes(wide);
-}
-
-// count distinct points, walked by additions from one random multiple.
-template <Group G>
-Vec<G> bench_points(BenchRandom& rng, size_t count) {
-  const G step = G::generator() * bench_scalar<G>(rng);
-  Vec<G> out;
-  out.reserve(count);
-  G point = G::generator() * bench_scalar<G>(rng);
-  for (size_t i = 0; i < count; ++i) {
-    out.push_back(point);
-    point += step;
-  }
-  return out;
-}
-
-template <Group G>
-Generators<G> bench_set(size_t n) {
-  BenchRandom rng;
-  Vec<G> all = bench_points<G>(rng, 2 * n + 2);
-  Vec<G> g_bold(all.begin() + 2, all.begin() + 2 + static_cast<ptrdiff_t>(n));
-  Vec<G> h_bold(all.begin() + 2 + static_cast<ptrdiff_t>(n), all.end());
-  return std::get<Generators<G>>(Generators<G>::new_(all[0], all[1], std::move(g_bold), std::move(h_bold)));
-}
+using bench::bench_generator_set;
+using bench::bench_points;
+using bench::bench_scalar;
+using bench::BenchRandom;
 
 template <Group G>
 void BM_generators_new(benchmark::State& state) {
@@ -81,21 +44,21 @@ constexpr size_t kVerifyPairs = 2 + 2 * kWeights + kAdditional;
 template <Group G>
 GbpBatchVerifier<G> bench_batch(BenchRandom& rng) {
   GbpBatchVerifier<G> batch;
-  batch.g = bench_scalar<G>(rng);
-  batch.h = bench_scalar<G>(rng);
+  batch.g = bench_scalar<typename G::Scalar>(rng);
+  batch.h = bench_scalar<typename G::Scalar>(rng);
   for (size_t i = 0; i < kWeights; ++i) {
-    batch.g_bold.push_back(bench_scalar<G>(rng));
-    batch.h_bold.push_back(bench_scalar<G>(rng));
+    batch.g_bold.push_back(bench_scalar<typename G::Scalar>(rng));
+    batch.h_bold.push_back(bench_scalar<typename G::Scalar>(rng));
   }
   const Vec<G> points = bench_points<G>(rng, kAdditional);
-  for (const G& point : points) batch.additional.emplace_back(bench_scalar<G>(rng), point);
+  for (const G& point : points) batch.additional.emplace_back(bench_scalar<typename G::Scalar>(rng), point);
   return batch;
 }
 
 template <Group G>
 void BM_generators_verify(benchmark::State& state) {
-  const Generators<G> set = bench_set<G>(kWeights);
   BenchRandom rng;
+  const Generators<G> set = bench_generator_set<G>(rng, kWeights);
   const GbpBatchVerifier<G> filled = bench_batch<G>(rng);
   for (auto _ : state) {
     state.PauseTiming();
@@ -111,7 +74,7 @@ void BM_multiexp_vartime_same_pairs(benchmark::State& state) {
   BenchRandom rng;
   const Vec<G> points = bench_points<G>(rng, kVerifyPairs);
   Vec<MultiexpPair<G>> pairs;
-  for (const G& point : points) pairs.emplace_back(bench_scalar<G>(rng), point);
+  for (const G& point : points) pairs.emplace_back(bench_scalar<typename G::Scalar>(rng), point);
   for (auto _ : state) benchmark::DoNotOptimize(multiexp_vartime<G>(pairs));
   state.counters["pairs"] = static_cast<double>(kVerifyPairs);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+#include "bench_inputs.h"
 #include "crypto/generalized-bulletproofs/inner_product.h"
 #include "crypto/helioselene/ciphersuite.h"
 #include "multiexp/multiexp_curves.h"
@@ -23,38 +24,12 @@ using G = Suite::G;
 constexpr size_t kJ = 256;
 constexpr std::array<uint8_t, 32> kContext = {0x42};
 
-// Deterministic filler bytes; benchmark inputs need no real randomness.
-struct BenchRandom {
-  uint64_t state = 0x9e3779b97f4a7c15u;
-  void fill_bytes(uint8_t* out, size_t len) {
-    for (size_t i = 0; i < len; ++i) {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      out[i] = static_cast<uint8_t>(state >> 32);
-    }
-  }
-};
-
-F bench_scalar(BenchRandom& rng) {
-  std::array<uint8_t, 64> wide;
-  rng.fill_bytes(wide.data(), wide.size());
-  return F::from_uniform_bytes(wide);
-}
+using bench::BenchRandom;
 
 ScalarVector<F> bench_scalars(BenchRandom& rng, size_t n) {
   SecretVec<F> out;
-  for (size_t i = 0; i < n; ++i) out.push_back(bench_scalar(rng));
+  for (size_t i = 0; i < n; ++i) out.push_back(bench::bench_scalar<F>(rng));
   return ScalarVector<F>(std::move(out));
-}
-
-// count distinct points, walked by additions from one random multiple.
-Vec<G> bench_points(BenchRandom& rng, size_t count) {
-  const G step = G::generator() * bench_scalar(rng);
-  Vec<G> out;
-  G point = G::generator() * bench_scalar(rng);
-  for (size_t i = 0; i < count; ++i, point += step) out.push_back(point);
-  return out;
 }
 
 // A set of kJ, one witness and its weights, and an honest proof of it
@@ -68,11 +43,8 @@ struct Fixture {
 
   static Fixture make() {
     BenchRandom rng;
-    Vec<G> all = bench_points(rng, 2 * kJ + 2);
-    Vec<G> g_bold(all.begin() + 2, all.begin() + 2 + static_cast<ptrdiff_t>(kJ));
-    Vec<G> h_bold(all.begin() + 2 + static_cast<ptrdiff_t>(kJ), all.end());
-    Fixture f{std::get<Generators<G>>(Generators<G>::new_(all[0], all[1], std::move(g_bold), std::move(h_bold))),
-              bench_scalars(rng, kJ), bench_scalars(rng, kJ), bench_scalars(rng, kJ), bench_scalar(rng),
+    Fixture f{bench::bench_generator_set<G>(rng, kJ),
+              bench_scalars(rng, kJ), bench_scalars(rng, kJ), bench_scalars(rng, kJ), bench::bench_scalar<F>(rng),
               G::identity(), {}};
     Transcript transcript(kContext);
     const F u = transcript.challenge<F>();
@@ -133,9 +105,9 @@ void BM_inner_product_verify_and_close(benchmark::State& state) {
 
 void BM_multiexp_vartime_2j_pairs(benchmark::State& state) {
   BenchRandom rng;
-  const Vec<G> points = bench_points(rng, 2 * kJ);
+  const Vec<G> points = bench::bench_points<G>(rng, 2 * kJ);
   Vec<MultiexpPair<G>> pairs;
-  for (const G& point : points) pairs.emplace_back(bench_scalar(rng), point);
+  for (const G& point : points) pairs.emplace_back(bench::bench_scalar<F>(rng), point);
   for (auto _ : state) benchmark::DoNotOptimize(multiexp_vartime<G>(pairs));
   state.counters["pairs"] = static_cast<double>(pairs.size());
 }

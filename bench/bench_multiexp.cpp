@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/helioselene/helios.h"
 #include "crypto/helioselene/selene.h"
@@ -18,25 +19,8 @@
 namespace fcmp {
 namespace {
 
-// Deterministic filler bytes; benchmark inputs need no real randomness.
-struct BenchRandom {
-  uint64_t state = 0x9e3779b97f4a7c15u;
-  void fill_bytes(uint8_t* out, size_t len) {
-    for (size_t i = 0; i < len; ++i) {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      out[i] = static_cast<uint8_t>(state >> 32);
-    }
-  }
-};
-
-template <Group G>
-typename G::Scalar bench_scalar(BenchRandom& rng) {
-  std::array<uint8_t, 64> wide;
-  rng.fill_bytes(wide.data(), wide.size());
-  return G::Scalar::from_uniform_bytes(wide);
-}
+using bench::bench_scalar;
+using bench::BenchRandom;
 
 // kMaxPairs pairs of full-size scalars and distinct points, built once.
 // Points are walked by additions from a few random multiples, which is cheap
@@ -48,13 +32,13 @@ const std::vector<MultiexpPair<G>>& bench_pairs() {
   static const std::vector<MultiexpPair<G>> pairs = [] {
     BenchRandom rng;
     std::array<G, 16> steps;
-    for (G& step : steps) step = G::generator() * bench_scalar<G>(rng);
+    for (G& step : steps) step = G::generator() * bench_scalar<typename G::Scalar>(rng);
     std::vector<MultiexpPair<G>> out;
     out.reserve(kMaxPairs);
     G point = steps[0];
     for (size_t i = 0; i < kMaxPairs; ++i) {
       point += steps[i % steps.size()];
-      out.emplace_back(bench_scalar<G>(rng), point);
+      out.emplace_back(bench_scalar<typename G::Scalar>(rng), point);
     }
     return out;
   }();
@@ -123,8 +107,8 @@ std::array<BatchVerifier::Pair, K> holding_group(BenchRandom& rng) {
   std::array<BatchVerifier::Pair, K> pairs;
   EdwardsPoint sum = EdwardsPoint::identity();
   for (size_t j = 0; j + 1 < K; ++j) {
-    pairs[j] = {bench_scalar<EdwardsPoint>(rng),
-                EdwardsPoint::generator() * bench_scalar<EdwardsPoint>(rng)};
+    pairs[j] = {bench_scalar<EdwardsPoint::Scalar>(rng),
+                EdwardsPoint::generator() * bench_scalar<EdwardsPoint::Scalar>(rng)};
     sum += pairs[j].second * pairs[j].first;
   }
   pairs[K - 1] = {-Scalar::ONE, sum};
