@@ -22,23 +22,8 @@ using fcmp::FieldElement;
 using fcmp::HelioseleneField;
 using fcmp::Interpolator;
 using fcmp::SecretVec;
-
-template <typename F>
-std::string hex(const F& a) {
-  const fcmp::Repr r = a.to_repr();
-  return fcmp::test::to_hex(r.data(), r.size());
-}
-
-template <typename F>
-F element(const std::string& le_hex) {
-  const std::vector<uint8_t> bytes = fcmp::test::from_hex(le_hex);
-  fcmp::Repr r{};
-  EXPECT_EQ(bytes.size(), r.size());
-  std::copy(bytes.begin(), bytes.end(), r.begin());
-  const fcmp::CtOption<F> f = F::from_repr(r);
-  EXPECT_EQ(f.is_some.unwrap_u8(), 1) << le_hex;
-  return f.value;
-}
+using fcmp::test::decode_hex;
+using fcmp::test::encode_hex;
 
 // A polynomial given highest degree first, evaluated at x.
 template <typename F>
@@ -65,7 +50,7 @@ std::vector<F> sample_values(size_t count, uint64_t seed) {
 template <typename Range>
 std::vector<std::string> hexes(const Range& v) {
   std::vector<std::string> out;
-  for (const auto& a : v) out.push_back(hex(a));
+  for (const auto& a : v) out.push_back(encode_hex(a));
   return out;
 }
 
@@ -97,8 +82,8 @@ TYPED_TEST(InterpolatorTest, MatchesIndependentInterpolation) {
     ASSERT_EQ(rec.size(), 3 + 2 * n);
     std::vector<F> evaluations;
     std::vector<std::string> expected;
-    for (size_t i = 0; i < n; ++i) evaluations.push_back(element<F>(rec[3 + i]));
-    for (size_t i = 0; i < n; ++i) expected.push_back(hex(element<F>(rec[3 + n + i])));
+    for (size_t i = 0; i < n; ++i) evaluations.push_back(decode_hex<F>(rec[3 + i]));
+    for (size_t i = 0; i < n; ++i) expected.push_back(encode_hex(decode_hex<F>(rec[3 + n + i])));
 
     const Interpolator<F> interpolator(n);
     ASSERT_EQ(interpolator.size(), n);
@@ -152,7 +137,7 @@ TYPED_TEST(InterpolatorTest, SinglePointDomain) {
   const std::vector<F> evaluations{v};
   const auto coefficients = interpolator.interpolate(evaluations);
   ASSERT_TRUE(coefficients.has_value());
-  EXPECT_EQ(hexes(*coefficients), std::vector<std::string>{hex(v)});
+  EXPECT_EQ(hexes(*coefficients), std::vector<std::string>{encode_hex(v)});
 }
 
 // Polynomials of known shape: a constant, the identity x, and a random
@@ -164,14 +149,14 @@ TYPED_TEST(InterpolatorTest, RecoversKnownPolynomials) {
     const Interpolator<F> interpolator(n);
 
     const F v = sample_values<F>(1, 11 + n)[0];
-    std::vector<std::string> expected(n, hex(F::ZERO));
-    expected[0] = hex(v);
+    std::vector<std::string> expected(n, encode_hex(F::ZERO));
+    expected[0] = encode_hex(v);
     EXPECT_EQ(hexes(*interpolator.interpolate(std::vector<F>(n, v))), expected);
 
     std::vector<F> identity;
     for (size_t x = 0; x < n; ++x) identity.push_back(F::from_u64(x));
-    expected.assign(n, hex(F::ZERO));
-    expected[1] = hex(F::ONE);
+    expected.assign(n, encode_hex(F::ZERO));
+    expected[1] = encode_hex(F::ONE);
     EXPECT_EQ(hexes(*interpolator.interpolate(identity)), expected);
 
     // coefficients lowest degree first; Horner wants highest first.
@@ -200,8 +185,8 @@ TYPED_TEST(InterpolatorTest, EvaluationCountOtherThanDomainSize) {
     ASSERT_TRUE(exact.has_value() && longer.has_value());
     ASSERT_EQ(longer->size(), n + 2);
     std::vector<std::string> expected = hexes(*exact);
-    expected.push_back(hex(F::ZERO));
-    expected.push_back(hex(F::ZERO));
+    expected.push_back(encode_hex(F::ZERO));
+    expected.push_back(encode_hex(F::ZERO));
     EXPECT_EQ(hexes(*longer), expected);
 
     values[n] = F::ONE;

@@ -32,23 +32,8 @@ using fcmp::Projective;
 using fcmp::SecretVec;
 using fcmp::SelenePoint;
 using fcmp::SmallDivisor;
-
-template <typename F>
-std::string hex(const F& f) {
-  const fcmp::Repr r = f.to_repr();
-  return fcmp::test::to_hex(r.data(), r.size());
-}
-
-template <typename F>
-F from_hex(const std::string& text) {
-  const std::vector<uint8_t> bytes = fcmp::test::from_hex(text);
-  fcmp::Repr r{};
-  EXPECT_EQ(bytes.size(), r.size());
-  std::copy(bytes.begin(), bytes.end(), r.begin());
-  const fcmp::CtOption<F> value = F::from_repr(r);
-  EXPECT_EQ(value.is_some.unwrap_u8(), 1) << text;
-  return value.value;
-}
+using fcmp::test::decode_hex;
+using fcmp::test::encode_hex;
 
 // The point list of the scalar multiplication s·G as the blinds form it:
 // slot 0 holds -(s·G), and slots 1..D hold d_k copies of 2^k·G in digit
@@ -185,7 +170,7 @@ TYPED_TEST(NewDivisorTest, ScalarMultiplicationDivisorsMatchTheOracle) {
   for (const auto& [name, c] : cases) {
     SCOPED_TRACE(std::string(TypeParam::kName) + " case " + name);
     const std::optional<fcmp::ScalarDecomposition<S>> decomposition =
-        fcmp::ScalarDecomposition<S>::new_(from_hex<S>(c.scalar));
+        fcmp::ScalarDecomposition<S>::new_(decode_hex<S>(c.scalar));
     ASSERT_TRUE(decomposition.has_value());
     ASSERT_EQ(c.digits.size(), decomposition->digits().size());
     for (size_t k = 0; k < c.digits.size(); ++k) ASSERT_EQ(std::to_string(decomposition->digits()[k]), c.digits[k]) << k;
@@ -196,8 +181,8 @@ TYPED_TEST(NewDivisorTest, ScalarMultiplicationDivisorsMatchTheOracle) {
       ASSERT_EQ(c.points.size(), kPoints);
       const auto affine = Projective<P>::batch_to_xy(std::span<const Projective<P>>(points));
       for (size_t i = 0; i < kPoints; ++i) {
-        EXPECT_EQ(hex(affine[i].x), c.points.at(i).first) << i;
-        EXPECT_EQ(hex(affine[i].y), c.points.at(i).second) << i;
+        EXPECT_EQ(encode_hex(affine[i].x), c.points.at(i).first) << i;
+        EXPECT_EQ(encode_hex(affine[i].y), c.points.at(i).second) << i;
       }
     }
 
@@ -212,11 +197,11 @@ TYPED_TEST(NewDivisorTest, ScalarMultiplicationDivisorsMatchTheOracle) {
     ASSERT_EQ(poly.yx_coefficients[0].size(), kPoints / 2 - 2);
     ASSERT_EQ(c.x.size(), kPoints / 2);
     ASSERT_EQ(c.yx.size(), kPoints / 2 - 2);
-    EXPECT_EQ(hex(poly.zero_coefficient), c.zero);
-    EXPECT_EQ(hex(poly.y_coefficients[0]), c.y);
-    for (size_t i = 1; i <= poly.x_coefficients.size(); ++i) EXPECT_EQ(hex(poly.x_coefficients[i - 1]), c.x.at(i)) << i;
+    EXPECT_EQ(encode_hex(poly.zero_coefficient), c.zero);
+    EXPECT_EQ(encode_hex(poly.y_coefficients[0]), c.y);
+    for (size_t i = 1; i <= poly.x_coefficients.size(); ++i) EXPECT_EQ(encode_hex(poly.x_coefficients[i - 1]), c.x.at(i)) << i;
     for (size_t i = 1; i <= poly.yx_coefficients[0].size(); ++i)
-      EXPECT_EQ(hex(poly.yx_coefficients[0][i - 1]), c.yx.at(i)) << i;
+      EXPECT_EQ(encode_hex(poly.yx_coefficients[0][i - 1]), c.yx.at(i)) << i;
   }
 }
 
@@ -310,11 +295,11 @@ TEST(NewDivisorDomainSumTest, OneLostValueIsRecoveredTwoGiveNone) {
   ASSERT_EQ(recovered.x_coefficients.size(), direct.x_coefficients.size());
   ASSERT_EQ(recovered.yx_coefficients.size(), 1u);
   for (size_t i = 0; i < direct.x_coefficients.size(); ++i)
-    EXPECT_EQ(hex(recovered.x_coefficients[i]), hex(direct.x_coefficients[i])) << i;
+    EXPECT_EQ(encode_hex(recovered.x_coefficients[i]), encode_hex(direct.x_coefficients[i])) << i;
   for (size_t i = 0; i < direct.yx_coefficients[0].size(); ++i)
-    EXPECT_EQ(hex(recovered.yx_coefficients[0][i]), hex(direct.yx_coefficients[0][i])) << i;
-  EXPECT_EQ(hex(recovered.y_coefficients[0]), hex(direct.y_coefficients[0]));
-  EXPECT_EQ(hex(recovered.zero_coefficient), hex(direct.zero_coefficient));
+    EXPECT_EQ(encode_hex(recovered.yx_coefficients[0][i]), encode_hex(direct.yx_coefficients[0][i])) << i;
+  EXPECT_EQ(encode_hex(recovered.y_coefficients[0]), encode_hex(direct.y_coefficients[0]));
+  EXPECT_EQ(encode_hex(recovered.zero_coefficient), encode_hex(direct.zero_coefficient));
 
   // The smallest c > 1 with a point (c, y) on the curve.
   std::optional<Pt> q;

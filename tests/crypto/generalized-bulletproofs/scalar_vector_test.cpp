@@ -39,23 +39,12 @@ struct FieldName<fcmp::HelioseleneField> {
 };
 
 template <typename F>
-F scalar(const std::string& le_hex) {
-  const std::vector<uint8_t> bytes = fcmp::test::from_hex(le_hex);
-  fcmp::Repr r{};
-  EXPECT_EQ(bytes.size(), r.size());
-  std::copy(bytes.begin(), bytes.end(), r.begin());
-  const fcmp::CtOption<F> f = F::from_repr(r);
-  EXPECT_EQ(f.is_some.unwrap_u8(), 1) << le_hex;
-  return f.value;
-}
-
-template <typename F>
 ScalarVector<F> vector(const std::string& list) {
   SecretVec<F> out;
   if (list == "-") return ScalarVector<F>(std::move(out));
   std::istringstream in(list);
   std::string item;
-  while (std::getline(in, item, ',')) out.push_back(scalar<F>(item));
+  while (std::getline(in, item, ',')) out.push_back(fcmp::test::decode_hex<F>(item));
   return ScalarVector<F>(std::move(out));
 }
 
@@ -100,7 +89,7 @@ TYPED_TEST(ScalarVectorTest, MatchesPythonVectors) {
     ++seen[op];
     SCOPED_TRACE(op + " " + rec[2] + " " + rec[3]);
     if (op == "powers") {
-      EXPECT_EQ(hex(ScalarVector<F>::powers(scalar<F>(rec[2]), std::stoul(rec[3]))), rec[4]);
+      EXPECT_EQ(hex(ScalarVector<F>::powers(fcmp::test::decode_hex<F>(rec[2]), std::stoul(rec[3]))), rec[4]);
       continue;
     }
     ScalarVector<F> left = vector<F>(rec[2]);
@@ -113,7 +102,7 @@ TYPED_TEST(ScalarVectorTest, MatchesPythonVectors) {
     }
     ScalarVector<F> result;
     if (op == "scale") {
-      result = std::move(left) * scalar<F>(rec[3]);
+      result = std::move(left) * fcmp::test::decode_hex<F>(rec[3]);
     } else if (op == "sum") {
       result = std::move(left) + vector<F>(rec[3]);
     } else {
