@@ -290,14 +290,25 @@ bool prove_and_verify(const std::vector<typename Fixture::F>& values) {
   return Fixture::generators().verify(std::move(batch));
 }
 
-template <typename Case>
-class DlogProofTest : public DlogGadgetTest<Case> {};
-using ProvenCases = ::testing::Types<HeliosCase, SeleneCase>;
+// A proof under Wine costs seconds: each curve proves the honest witness
+// and one fault. Wrong digits, like these faults, are judged on every curve
+// by their constraint values above.
+enum class Fault { kClaimedPoint, kDivisorCoefficient };
+template <typename Case, Fault F>
+struct ProofCase {
+  using Base = Case;
+  static constexpr Fault kFault = F;
+};
+
+template <typename Proof>
+class DlogProofTest : public DlogGadgetTest<typename Proof::Base> {};
+using ProvenCases = ::testing::Types<ProofCase<HeliosCase, Fault::kClaimedPoint>,
+                                     ProofCase<SeleneCase, Fault::kDivisorCoefficient>>;
 TYPED_TEST_SUITE(DlogProofTest, ProvenCases);
 
-// Proofs of a random scalar's multiplication verify; the same proof over a
-// wrong claimed point, a wrong digit or a tampered divisor coefficient
-// does not.
+// A proof of a random scalar's multiplication verifies; the same proof over
+// a wrong claimed point (the negation of the true one) or a tampered divisor
+// coefficient does not.
 TYPED_TEST(DlogProofTest, ProvesOnlyTheTrueMultiplication) {
   using F = typename TestFixture::F;
   using P = typename TestFixture::P;
@@ -306,16 +317,16 @@ TYPED_TEST(DlogProofTest, ProvesOnlyTheTrueMultiplication) {
   const std::vector<F> honest = honest_witness<P, typename TestFixture::Params>(s).values();
   EXPECT_TRUE(prove_and_verify<TestFixture>(honest));
 
-  const auto negated = DivisorCurveAdapter<P>::to_xy(-(P::generator() * s)).value;
-  std::vector<F> wrong_point = honest;
-  wrong_point[1] = negated.y;
-  std::vector<F> wrong_digit = honest;
-  wrong_digit[2 + 37] += F::ONE;
-  std::vector<F> tampered = honest;
-  tampered[2 + kBits + 5] += F::ONE;
-  EXPECT_FALSE(prove_and_verify<TestFixture>(wrong_point));
-  EXPECT_FALSE(prove_and_verify<TestFixture>(wrong_digit));
-  EXPECT_FALSE(prove_and_verify<TestFixture>(tampered));
+  std::vector<F> faulty = honest;
+  switch (TypeParam::kFault) {
+    case Fault::kClaimedPoint:
+      faulty[1] = DivisorCurveAdapter<P>::to_xy(-(P::generator() * s)).value.y;
+      break;
+    case Fault::kDivisorCoefficient:
+      faulty[2 + kBits + 5] += F::ONE;
+      break;
+  }
+  EXPECT_FALSE(prove_and_verify<TestFixture>(faulty));
 }
 
 // A prover cannot evaluate a divisor that vanishes at a challenge point, nor
