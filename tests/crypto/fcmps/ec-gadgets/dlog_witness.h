@@ -16,6 +16,7 @@
 #include "crypto/divisors/poly.h"
 #include "crypto/divisors/projective.h"
 #include "crypto/divisors/scalar_decomposition.h"
+#include "crypto/divisors/scalar_mul_points.h"
 #include "crypto/fcmps/ec-gadgets/curve_gadgets.h"
 #include "crypto/fcmps/ec-gadgets/dlog.h"
 #include "crypto/fcmps/ec-gadgets/generator_table.h"
@@ -24,29 +25,6 @@
 #include "platform/memory.h"
 
 namespace fcmp::test {
-
-// The point list of the scalar multiplication s·G as the blinds form it:
-// slot 0 holds -(s·G), and slots 1..D hold d_k copies of 2^k·G in digit
-// order, filled by a sweep that visits every slot for every digit.
-template <typename P>
-SecretVec<Projective<P>> scalar_mul_points(const P& generator,
-                                           const ScalarDecomposition<typename P::Scalar>& decomposition) {
-  using Pt = Projective<P>;
-  const auto digits = decomposition.digits();
-  SecretVec<Pt> points(digits.size() + 1, Pt::identity());
-  points[0] = Pt::from_point(-(generator * decomposition.scalar()));
-  Pt power = Pt::from_point(generator);
-  uint64_t filled = 0;
-  for (const uint64_t digit : digits) {
-    for (uint64_t slot = 1; slot < points.size(); ++slot) {
-      const Choice beyond = Choice::from_bit(static_cast<uint8_t>((filled - slot) >> 63));  // slot > filled
-      points[slot] = Pt::conditional_select(points[slot], power, beyond);
-    }
-    filled += digit;
-    power = power.double_();
-  }
-  return points;
-}
 
 // The curve of P's short-Weierstrass form and the table of P's generator.
 template <typename P, typename Parameters>
