@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "crypto/divisors/ed25519.h"
 #include "crypto/divisors/new_divisor.h"
 #include "crypto/divisors/scalar_decomposition.h"
@@ -35,35 +36,12 @@ namespace {
 
 constexpr size_t kRows = 512;
 
-// Deterministic filler bytes; benchmark inputs need no real randomness.
-struct BenchRandom {
-  uint64_t state = 0x9e3779b97f4a7c15u;
-  void fill_bytes(uint8_t* out, size_t len) {
-    for (size_t i = 0; i < len; ++i) {
-      state ^= state << 13;
-      state ^= state >> 7;
-      state ^= state << 17;
-      out[i] = static_cast<uint8_t>(state >> 32);
-    }
-  }
-};
+using bench::BenchRandom;
 
-// A set of kRows generators per list on Suite's curve: points of an
-// arithmetic progression, pairwise distinct.
+// A set of kRows generators per list on Suite's curve.
 template <typename Suite>
 Generators<typename Suite::G> make_gens(BenchRandom& rng) {
-  using G = typename Suite::G;
-  using F = typename Suite::F;
-  const G step = G::generator() * F::random(rng);
-  G point = G::generator() * F::random(rng);
-  Vec<G> all;
-  for (size_t i = 0; i < 2 * kRows + 2; ++i) {
-    all.push_back(point);
-    point += step;
-  }
-  Vec<G> g_bold(all.begin() + 2, all.begin() + 2 + kRows);
-  Vec<G> h_bold(all.begin() + 2 + kRows, all.end());
-  return std::get<Generators<G>>(Generators<G>::new_(all[0], all[1], std::move(g_bold), std::move(h_bold)));
+  return bench::bench_generator_set<typename Suite::G>(rng, kRows);
 }
 
 // Everything one gadget needs: generators of the proof curve, the table and
