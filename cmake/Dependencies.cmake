@@ -13,3 +13,11 @@ if(WIN32)
     INTERFACE_COMPILE_DEFINITIONS SODIUM_STATIC
     INTERFACE_LINK_LIBRARIES advapi32)
 endif()
+
+# nettle: only its Keccak-f[1600] permutation is used.
+find_path(NETTLE_INCLUDE_DIR nettle/sha3.h REQUIRED)
+find_library(NETTLE_LIBRARY NAMES nettle libnettle REQUIRED)
+add_library(fcmp::nettle UNKNOWN IMPORTED)
+set_target_properties(fcmp::nettle PROPERTIES
+  IMPORTED_LOCATION ${NETTLE_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${NETTLE_INCLUDE_DIR})

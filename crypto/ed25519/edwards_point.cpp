@@ -231,6 +231,10 @@ CtOption<EdwardsPoint> EdwardsPoint::from_bytes(const Repr& bytes) {
   return {conditional_select(EdwardsPoint(), candidate.value, valid), valid};
 }
 
+CtOption<EdwardsPoint> EdwardsPoint::from_bytes_any_order(const Repr& bytes) {
+  return EdwardsInternals::decompress(bytes);
+}
+
 Repr EdwardsPoint::to_bytes() const {
   const Fe z_inv = Z.invert().value;
   const Fe x = X * z_inv;

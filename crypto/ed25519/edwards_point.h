@@ -45,6 +45,9 @@ class EdwardsPoint {
   // canonical form is left to the caller. When not valid the value is the
   // identity.
   static CtOption<EdwardsPoint> from_bytes(const Repr& bytes);
+  // As from_bytes without the subgroup test: valid exactly when the bytes
+  // decompress to a point of the curve, points of small order included.
+  static CtOption<EdwardsPoint> from_bytes_any_order(const Repr& bytes);
   // The canonical encoding.
   Repr to_bytes() const;
 
