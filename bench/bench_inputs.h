@@ -36,6 +36,13 @@ S bench_scalar(BenchRandom& rng) {
   return S::from_uniform_bytes(wide);
 }
 
+// A scalar (or field element) fixed by a non-zero seed.
+template <typename S>
+S bench_scalar_from_seed(uint64_t seed) {
+  BenchRandom rng{seed};
+  return bench_scalar<S>(rng);
+}
+
 // count distinct points, walked by additions from one random multiple: far
 // cheaper than a multiplication per point.
 template <Group G>

@@ -3,10 +3,10 @@
 // field in the same program for scale.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "crypto/divisors/barycentric.h"
 #include "crypto/divisors/scalar_decomposition.h"
 #include "crypto/ed25519/field_element.h"
@@ -15,21 +15,9 @@
 
 namespace {
 
-template <typename F>
-F sample(uint64_t seed) {
-  std::array<uint8_t, 64> wide{};
-  for (auto& b : wide) {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    b = static_cast<uint8_t>(seed >> 24);
-  }
-  return F::from_uniform_bytes(wide);
-}
-
 template <typename S>
 void BM_Decompose(benchmark::State& state) {
-  S s = sample<S>(1);
+  S s = fcmp::bench::bench_scalar_from_seed<S>(1);
   for (auto _ : state) {
     auto d = fcmp::ScalarDecomposition<S>::new_(s);
     benchmark::DoNotOptimize(d);
@@ -45,7 +33,7 @@ void BM_Interpolate(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
   const fcmp::Interpolator<F> interpolator(n);
   std::vector<F> evaluations;
-  for (size_t i = 0; i < n; ++i) evaluations.push_back(sample<F>(i + 2));
+  for (size_t i = 0; i < n; ++i) evaluations.push_back(fcmp::bench::bench_scalar_from_seed<F>(i + 2));
   for (auto _ : state) {
     auto coefficients = interpolator.interpolate(evaluations);
     benchmark::DoNotOptimize(coefficients);
@@ -69,8 +57,8 @@ BENCHMARK(BM_BuildBasis<fcmp::HelioseleneField>)->Name("BuildBasis/HelioseleneFi
 // made of (interpolation at n is n^2 products and sums).
 template <typename F>
 void BM_Mul(benchmark::State& state) {
-  F x = sample<F>(100);
-  const F y = sample<F>(101);
+  F x = fcmp::bench::bench_scalar_from_seed<F>(100);
+  const F y = fcmp::bench::bench_scalar_from_seed<F>(101);
   for (auto _ : state) {
     x = x * y;
     benchmark::DoNotOptimize(x);

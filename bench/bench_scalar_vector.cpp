@@ -3,11 +3,11 @@
 // same program for scale.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
+#include "bench_inputs.h"
 #include "crypto/ed25519/field_element.h"
 #include "crypto/generalized-bulletproofs/scalar_vector.h"
 #include "crypto/helioselene/field.h"
@@ -15,21 +15,9 @@
 namespace {
 
 template <typename F>
-F sample(uint64_t seed) {
-  std::array<uint8_t, 64> wide{};
-  for (auto& b : wide) {
-    seed ^= seed << 13;
-    seed ^= seed >> 7;
-    seed ^= seed << 17;
-    b = static_cast<uint8_t>(seed >> 24);
-  }
-  return F::from_uniform_bytes(wide);
-}
-
-template <typename F>
 fcmp::ScalarVector<F> sample_vector(size_t n, uint64_t seed) {
   fcmp::SecretVec<F> elements;
-  for (size_t i = 0; i < n; ++i) elements.push_back(sample<F>(seed + i));
+  for (size_t i = 0; i < n; ++i) elements.push_back(fcmp::bench::bench_scalar_from_seed<F>(seed + i));
   return fcmp::ScalarVector<F>(std::move(elements));
 }
 
@@ -49,7 +37,7 @@ BENCHMARK(BM_InnerProduct<fcmp::HelioseleneField>)->Name("InnerProduct/Heliosele
 template <typename F>
 void BM_Powers(benchmark::State& state) {
   const size_t n = static_cast<size_t>(state.range(0));
-  F x = sample<F>(7);
+  F x = fcmp::bench::bench_scalar_from_seed<F>(7);
   for (auto _ : state) {
     benchmark::DoNotOptimize(x);
     auto p = fcmp::ScalarVector<F>::powers(x, n);
@@ -61,8 +49,8 @@ BENCHMARK(BM_Powers<fcmp::HelioseleneField>)->Name("Powers/HelioseleneField")->A
 
 template <typename F>
 void BM_FieldMul(benchmark::State& state) {
-  F a = sample<F>(3);
-  const F b = sample<F>(5);
+  F a = fcmp::bench::bench_scalar_from_seed<F>(3);
+  const F b = fcmp::bench::bench_scalar_from_seed<F>(5);
   for (auto _ : state) {
     a = a * b;
     benchmark::DoNotOptimize(a);
