@@ -9,28 +9,13 @@ strict RFC 8032 encoding is the input itself.
 """
 import os
 
+from oracle_arith import ed_add as add, ed_mul as mul
+
 p = 2**255 - 19
 l = 2**252 + 27742317777372353535851937790883648493
 d = -121665 * pow(121666, -1, p) % p
 sqrt_m1 = pow(2, (p - 1) // 4, p)
 IDENTITY = (0, 1)
-
-
-def add(P, Q):
-    (x1, y1), (x2, y2) = P, Q
-    t = d * x1 * x2 * y1 * y2 % p
-    return ((x1 * y2 + x2 * y1) * pow(1 + t, -1, p) % p,
-            (y1 * y2 + x1 * x2) * pow(1 - t, -1, p) % p)
-
-
-def mul(k, P):
-    R = IDENTITY
-    while k:
-        if k & 1:
-            R = add(R, P)
-        P = add(P, P)
-        k >>= 1
-    return R
 
 
 def decompress(b):

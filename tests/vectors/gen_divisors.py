@@ -34,6 +34,8 @@ Curves: ed25519 (D = 253, a_1..a_127, b_1..b_125), helios and selene
 import os
 import random
 
+from oracle_arith import ed_add, ed_mul, inv
+
 SEED = 20250808
 RANDOM_CASES = 2
 SMALL_SCALAR = 5
@@ -63,11 +65,6 @@ def is_probable_prime(n):
         else:
             return False
     return True
-
-
-def inv(x, m):
-    assert x % m != 0
-    return pow(x, -1, m)
 
 
 def sqrt_mod(a, m):
@@ -141,25 +138,6 @@ ED_BASE_X = 15112221349535400772501151409588531511454012693041857206046113283949
 def ed_on_curve(P):
     x, y = P
     return (-x * x + y * y - 1 - ED_D * x * x * y * y) % p == 0
-
-
-def ed_add(P, Q):
-    """Complete affine addition on -x^2 + y^2 = 1 + d x^2 y^2."""
-    x1, y1 = P
-    x2, y2 = Q
-    t = ED_D * x1 * x2 * y1 * y2 % p
-    x3 = (x1 * y2 + y1 * x2) * inv(1 + t, p) % p
-    y3 = (y1 * y2 + x1 * x2) * inv(1 - t, p) % p
-    return (x3, y3)
-
-
-def ed_mul(k, P):
-    R = (0, 1)
-    for bit in bin(k)[2:]:
-        R = ed_add(R, R)
-        if bit == "1":
-            R = ed_add(R, P)
-    return R
 
 
 MONT_A = 486662

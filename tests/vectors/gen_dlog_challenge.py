@@ -29,6 +29,8 @@ dlog_challenge.txt, per case NAME on curve CURVE (ed25519, helios, selene):
 import hashlib
 import os
 
+from oracle_arith import inv, sqrt_mod as sqrt, wei_add as add, wei_mul as mul
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 p = 2**255 - 19
 q = 2**255 - 0x08cab7e2e6960ce8067af49720ee20ad
@@ -49,60 +51,6 @@ CURVES = {
 
 def hx(v):
     return v.to_bytes(32, "little").hex()
-
-
-def inv(v, m):
-    assert v % m != 0
-    return pow(v, -1, m)
-
-
-def sqrt(r, m):
-    """A square root of r mod m, or None (Tonelli-Shanks)."""
-    r %= m
-    if r == 0:
-        return 0
-    if pow(r, (m - 1) // 2, m) != 1:
-        return None
-    s, t = 0, m - 1
-    while t % 2 == 0:
-        s, t = s + 1, t // 2
-    z = 2
-    while pow(z, (m - 1) // 2, m) != m - 1:
-        z += 1
-    c, x, b, e = pow(z, t, m), pow(r, (t + 1) // 2, m), pow(r, t, m), s
-    while b != 1:
-        i, b2 = 0, b
-        while b2 != 1:
-            b2, i = b2 * b2 % m, i + 1
-        g = pow(c, 1 << (e - i - 1), m)
-        x, c, b, e = x * g % m, g * g % m, b * g * g % m, i
-    assert x * x % m == r
-    return x
-
-
-def add(P, Q, a, m):
-    """Affine sum on y^2 = x^3 + a·x + b (None is the identity)."""
-    if P is None:
-        return Q
-    if Q is None:
-        return P
-    if P[0] == Q[0] and (P[1] + Q[1]) % m == 0:
-        return None
-    if P == Q:
-        lam = (3 * P[0] * P[0] + a) * inv(2 * P[1], m) % m
-    else:
-        lam = (Q[1] - P[1]) * inv(Q[0] - P[0], m) % m
-    x = (lam * lam - P[0] - Q[0]) % m
-    return (x, (lam * (P[0] - x) - P[1]) % m)
-
-
-def mul(k, P, a, m):
-    R = None
-    while k:
-        if k & 1:
-            R = add(R, P, a, m)
-        P, k = add(P, P, a, m), k >> 1
-    return R
 
 
 def summary(values, m):

@@ -24,6 +24,8 @@ empty string. Records:
 import hashlib
 import os
 
+from oracle_arith import ed_add, ed_mul, sqrt_mod
+
 # ---------------------------------------------------------------- Keccak
 
 MASK = 2**64 - 1
@@ -106,30 +108,6 @@ for m, digest in PUBLISHED:
 # ---------------------------------------------------------------- fields
 
 
-def sqrt_mod(n, m):
-    """A square root of n modulo the prime m (Tonelli-Shanks), or None."""
-    n %= m
-    if n == 0:
-        return 0
-    if pow(n, (m - 1) // 2, m) != 1:
-        return None
-    q, s = m - 1, 0
-    while q % 2 == 0:
-        q, s = q // 2, s + 1
-    z = 2
-    while pow(z, (m - 1) // 2, m) != m - 1:
-        z += 1
-    c, r, t, k = pow(z, q, m), pow(n, (q + 1) // 2, m), pow(n, q, m), s
-    while t != 1:
-        i, t2 = 0, t
-        while t2 != 1:
-            t2, i = t2 * t2 % m, i + 1
-        b = pow(c, 1 << (k - i - 1), m)
-        r, c, t, k = r * b % m, b * b % m, t * b * b % m, i
-    assert r * r % m == n
-    return r
-
-
 def le(v):
     return v.to_bytes(32, "little")
 
@@ -140,23 +118,6 @@ p = 2**255 - 19
 l = 2**252 + 27742317777372353535851937790883648493
 d = -121665 * pow(121666, -1, p) % p
 IDENTITY = (0, 1)
-
-
-def ed_add(P, Q):
-    (x1, y1), (x2, y2) = P, Q
-    t = d * x1 * x2 * y1 * y2 % p
-    return ((x1 * y2 + x2 * y1) * pow(1 + t, -1, p) % p,
-            (y1 * y2 + x1 * x2) * pow(1 - t, -1, p) % p)
-
-
-def ed_mul(k, P):
-    R = IDENTITY
-    while k:
-        if k & 1:
-            R = ed_add(R, P)
-        P = ed_add(P, P)
-        k >>= 1
-    return R
 
 
 def ed_encode(P):
