@@ -37,6 +37,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* Every function is noexcept to C++ callers and to the library's own
+ * definitions, which are checked against these declarations. */
+#ifdef __cplusplus
+#define FCMP_PP_NOEXCEPT noexcept
+#else
+#define FCMP_PP_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -62,6 +70,42 @@ typedef struct fcmp_pp_tree_root fcmp_pp_tree_root;
 
 /* ---- Point and scalar conversions ---------------------------------------- */
 
+/* Decode a canonical 32-byte point encoding: x little-endian below the
+ * field's modulus with the parity of y in bit 255, 32 zero bytes for the
+ * identity. Tests out. Returns -1 when out is null (bytes unread), -2 when
+ * the bytes are not an encoding of a point of the curve (x not reduced, no
+ * y, or the parity bit set where x or y is zero), 0 with *out written. */
+int helios_point_from_bytes(const uint8_t bytes[32], fcmp_pp_helios_point *out) FCMP_PP_NOEXCEPT;
+int selene_point_from_bytes(const uint8_t bytes[32], fcmp_pp_selene_point *out) FCMP_PP_NOEXCEPT;
+
+/* Write the canonical encoding of a point (32 zero bytes for the identity).
+ * Tests nothing. */
+void helios_point_to_bytes(const fcmp_pp_helios_point *point, uint8_t out[32]) FCMP_PP_NOEXCEPT;
+void selene_point_to_bytes(const fcmp_pp_selene_point *point, uint8_t out[32]) FCMP_PP_NOEXCEPT;
+
+/* The affine x of a point, a scalar of the other curve (the child a finished
+ * chunk hash becomes in the next layer). Tests out. Returns -1 when out is
+ * null, -2 for the identity (no affine x), 0 with *out written. */
+int helios_point_to_selene_scalar(fcmp_pp_helios_point point, fcmp_pp_selene_scalar *out) FCMP_PP_NOEXCEPT;
+int selene_point_to_helios_scalar(fcmp_pp_selene_point point, fcmp_pp_helios_scalar *out) FCMP_PP_NOEXCEPT;
+
+/* Decode a canonical 32-byte little-endian scalar. Tests out. Returns -1
+ * when out is null, -2 when the value is not below the curve's group order
+ * (q for Helios, 2^255 - 19 for Selene), 0 with *out written. */
+int helios_scalar_from_bytes(const uint8_t bytes[32], fcmp_pp_helios_scalar *out) FCMP_PP_NOEXCEPT;
+int selene_scalar_from_bytes(const uint8_t bytes[32], fcmp_pp_selene_scalar *out) FCMP_PP_NOEXCEPT;
+
+/* Write the canonical encoding of a scalar. Tests nothing. The Helios form
+ * is copied as it is; the Selene form is taken out of Montgomery form, and
+ * the result is below 2^255 - 19 whatever the 32 bytes hold. */
+void helios_scalar_to_bytes(const fcmp_pp_helios_scalar *scalar, uint8_t out[32]) FCMP_PP_NOEXCEPT;
+void selene_scalar_to_bytes(const fcmp_pp_selene_scalar *scalar, uint8_t out[32]) FCMP_PP_NOEXCEPT;
+
+/* The zero scalar, 32 zero bytes in both forms; one function under two
+ * names. */
+fcmp_pp_helios_scalar helios_zero_scalar(void) FCMP_PP_NOEXCEPT;
+fcmp_pp_selene_scalar selene_zero_scalar(void) FCMP_PP_NOEXCEPT;
+
 /* ---- Tree hashing and roots ---------------------------------------------- */
 
 /* ---- Re-randomised outputs and SA+L proofs ------------------------------- */
@@ -75,6 +119,15 @@ typedef struct fcmp_pp_tree_root fcmp_pp_tree_root;
 /* ---- Verification -------------------------------------------------------- */
 
 /* ---- Proof sizes --------------------------------------------------------- */
+
+/* The byte length of a membership proof for n_inputs inputs over a tree of
+ * n_layers layers, and of an FCMP++ proof (480 bytes per input, then the
+ * membership proof). They return 0, the length of no proof, when
+ * n_layers is 0, when a length does not fit size_t (on 32-bit hosts from
+ * 1,864,136 inputs at up to two layers, fewer at more layers) and when
+ * n_inputs is 2^32 or more. Zero inputs with n_layers >= 1 have a length. */
+size_t membership_proof_size(size_t n_inputs, size_t n_layers) FCMP_PP_NOEXCEPT;
+size_t fcmp_pp_proof_size(size_t n_inputs, size_t n_layers) FCMP_PP_NOEXCEPT;
 
 #ifdef __cplusplus
 }

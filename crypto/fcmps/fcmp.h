@@ -1,0 +1,63 @@
+// One membership proof for n inputs over an L-layer tree, and its geometry.
+//
+// Serialised, a proof is its body followed by a 64-byte trailer, with no
+// length, count or tag anywhere; every element is 32 bytes:
+//   A1 Selene vector commitments, A2 Helios vector commitments,
+//   the Selene arithmetic-circuit proof (13 + 3·A1 + 2·log2 c1 elements),
+//   the Helios arithmetic-circuit proof (13 + 3·A2 + 2·log2 c2 elements),
+//   then the root-blind proof of knowledge: R (a point of the root's curve)
+//   and s (a scalar of that curve).
+// The body is the transcript's byte stream; the trailer is outside it.
+//
+// The size functions report no size, rather than stopping the process, for
+// counts no proof can have: L = 0, any intermediate that overflows size_t,
+// and n of 2^32 or more (the context hash holds n in four bytes).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+#include "crypto/ed25519/reader.h"
+#include "platform/memory.h"
+
+namespace fcmp {
+
+// The generator counts of the two circuits (powers of two, c1 >= 256,
+// c2 >= 128); each is also the number of values one vector commitment of
+// that curve holds.
+struct IpaRows {
+  size_t c1;
+  size_t c2;
+  friend bool operator==(const IpaRows&, const IpaRows&) = default;
+};
+
+// The error of a read that could not size the proof for its counts.
+inline constexpr ReadError kNoProofSize{ReadErrorKind::Other, "no proof size for these counts"};
+
+struct Fcmp {
+  static constexpr size_t kTrailerSize = 64;
+
+  // Exactly proof_size(n, L) - 64 bytes.
+  Vec<uint8_t> proof;
+  std::array<uint8_t, kTrailerSize> root_blind_pok;
+
+  // rows1 = n·(97 + 52·k) and rows2 = n·max(32·h, 1) with k = ⌊(L - 1)/2⌋
+  // (0 for L = 0) and h = ⌊L/2⌋, each rounded up to a power of two and to
+  // at least 256 (c1) or 128 (c2). Defined for L = 0.
+  static std::optional<IpaRows> ipa_rows(size_t n_inputs, size_t n_layers);
+
+  // The length of a serialised proof, trailer included.
+  static std::optional<size_t> proof_size(size_t n_inputs, size_t n_layers);
+
+  // Takes exactly proof_size(n, L) bytes from the reader. Nothing is
+  // decoded. When the counts have no size or the reader holds fewer bytes,
+  // nothing is allocated, the reader is left empty and an error returned
+  // ("failed to fill whole buffer" for a short reader). Bytes after the
+  // proof stay in the reader.
+  static std::variant<Fcmp, ReadError> read(ByteReader& reader, size_t n_inputs, size_t n_layers);
+};
+
+}  // namespace fcmp
