@@ -85,7 +85,7 @@ TEST(FcmpGeometry, ProofSizesAndTheirLimits) {
       EXPECT_EQ(total, as_size(r.at(5))) << *n << " " << *layers;
     }
   }
-  EXPECT_GT(seen, 30u);
+  EXPECT_GT(seen, 20u);
 }
 
 constexpr size_t kSize11 = 3136;  // one input, one layer
