@@ -58,8 +58,20 @@ def main():
     add(c_bytes("kP", le(P)))
     add(c_bytes("kPMinus1", le(P - 1)))
     add(c_bytes("kAllFf", b"\xff" * 32))
-    # 32 x 0xff as a Montgomery form: one reduction, (2^256 - 1) / 2^256.
-    add(c_bytes("kAllFfReduced", le((R - 1) * inv(R, P) % P)))
+
+    # 32 bytes as a Selene scalar's Montgomery form, none of them made by the
+    # interface: all ones, p and 2p (forms of zero), 2p - 1, 2^255. One
+    # reduction, m / 2^256 mod p, fully reduced.
+    arbitrary = [R - 1, P, 2 * P, 2 * P - 1, 2**255]
+    add(f"#define ARBITRARY_FORM_CASES {len(arbitrary)}")
+    add("static const uint8_t kArbitraryForms[][32] = {")
+    for v in arbitrary:
+        add("  {" + ", ".join(f"0x{b:02x}" for b in le(v)) + "},")
+    add("};")
+    add("static const uint8_t kArbitraryFormsReduced[][32] = {")
+    for v in arbitrary:
+        add("  {" + ", ".join(f"0x{b:02x}" for b in le(v * inv(R, P) % P)) + "},")
+    add("};")
 
     # Selene scalars and their Montgomery forms, which differ from them.
     selene = [1, 2, 19, P - 1, 0x1234567890abcdef << 180, 3**150 % P]

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@
 
 #include "crypto/fcmps/curves.h"
 #include "crypto/fcmps/fcmp.h"
+#include "crypto/fcmps/fcmp_error.h"
+#include "crypto/fcmps/tree_values.h"
 #include "input-proofs/fcmp_plus_plus.h"
 #include "support/test_support.h"
 
@@ -86,6 +90,42 @@ TEST(FcmpGeometry, ProofSizesAndTheirLimits) {
     }
   }
   EXPECT_GT(seen, 20u);
+}
+
+// The root keeps the point's in-memory bytes; only tag 0 is Selene.
+TEST(TreeRoot, TagsAndPoints) {
+  const fcmp::HeliosPoint h = fcmp::HeliosPoint::generator().double_();
+  const fcmp::SelenePoint s = fcmp::SelenePoint::generator().double_();
+  fcmp::TreeRoot root = fcmp::TreeRoot::helios(h);
+  EXPECT_FALSE(root.is_selene());
+  EXPECT_EQ(std::memcmp(root.point.data(), &h, sizeof(h)), 0);
+  EXPECT_TRUE(root.helios_point().ct_eq(h).unwrap_u8() == 1);
+  root.tag = 7;
+  EXPECT_FALSE(root.is_selene());
+  root = fcmp::TreeRoot::selene(s);
+  EXPECT_TRUE(root.is_selene());
+  EXPECT_TRUE(root.selene_point().ct_eq(s).unwrap_u8() == 1);
+}
+
+// The variants keep their declaration order, which callers may store.
+TEST(FcmpError, VariantOrderAndPayloads) {
+  using Kind = fcmp::FcmpError::Kind;
+  const fcmp::FcmpError errors[] = {
+      fcmp::FcmpError::read(fcmp::kUnexpectedEof),
+      fcmp::FcmpError::point_is_identity(),
+      fcmp::FcmpError::incorrect_blind_count(),
+      fcmp::FcmpError::not_enough_generators(),
+      fcmp::FcmpError::no_inputs_or_layers(),
+      fcmp::FcmpError::statement(fcmp::StatementError::CommitmentOutOfRange),
+      fcmp::FcmpError::prove(fcmp::AcError::NotEnoughGenerators),
+      fcmp::FcmpError::verify(fcmp::AcError::Inconsistent),
+  };
+  for (size_t i = 0; i < std::size(errors); ++i) EXPECT_EQ(static_cast<size_t>(errors[i].kind), i);
+  EXPECT_EQ(errors[0].kind, Kind::ReadError);
+  EXPECT_STREQ(errors[0].read_error.message, "failed to fill whole buffer");
+  EXPECT_EQ(errors[5].statement_error, fcmp::StatementError::CommitmentOutOfRange);
+  EXPECT_EQ(errors[6].ac_error, fcmp::AcError::NotEnoughGenerators);
+  EXPECT_EQ(errors[7].ac_error, fcmp::AcError::Inconsistent);
 }
 
 constexpr size_t kSize11 = 3136;  // one input, one layer

@@ -120,10 +120,17 @@ static void zero_and_arbitrary_scalars(void) {
   /* One function, two exported symbols. */
   CHECK((void (*)(void))selene_zero_scalar == (void (*)(void))helios_zero_scalar);
 
-  fcmp_pp_selene_scalar ff;
-  memcpy(ff.bytes, kAllFf, 32);
-  selene_scalar_to_bytes(&ff, enc);
-  CHECK(memcmp(enc, kAllFfReduced, 32) == 0);
+  for (size_t i = 0; i < ARBITRARY_FORM_CASES; ++i) {
+    fcmp_pp_selene_scalar s;
+    memcpy(s.bytes, kArbitraryForms[i], 32);
+    selene_scalar_to_bytes(&s, enc);
+    CHECK(memcmp(enc, kArbitraryFormsReduced[i], 32) == 0);
+  }
+  /* The Helios form is copied out unchecked. */
+  fcmp_pp_helios_scalar h;
+  memcpy(h.bytes, kAllFf, 32);
+  helios_scalar_to_bytes(&h, enc);
+  CHECK(all_bytes(enc, 32, 0xff));
 }
 
 /* Encodings decode into the in-memory form with Z = 1 and encode back; a
