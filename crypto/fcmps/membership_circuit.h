@@ -22,6 +22,7 @@
 #include "crypto/fcmps/ec-gadgets/dlog_challenge.h"
 #include "crypto/fcmps/ec-gadgets/dlog_parameters.h"
 #include "crypto/fcmps/ec-gadgets/embedded_curve.h"
+#include "crypto/fcmps/tree_values.h"
 #include "crypto/generalized-bulletproofs/lincomb.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
@@ -63,14 +64,6 @@ using LayerChallenge = std::optional<FilledLayerChallenge<F>>;
 // The challenged rows of the Ed25519 tables of T, U, V and G, in this order.
 using Ed25519ChallengedTables = std::array<ChallengedGenerators<FieldElement, Ed25519DlogParameters>, 4>;
 
-// The affine points of a re-randomised input, constants of its first layer.
-struct FirstLayerConstants {
-  AffinePair<FieldElement> o_tilde;
-  AffinePair<FieldElement> i_tilde;
-  AffinePair<FieldElement> r;
-  AffinePair<FieldElement> c_tilde;
-};
-
 namespace circuit {
 
 template <PrimeField F>
@@ -84,13 +77,14 @@ class Circuit {
   fcmp::Circuit<F> into_inner() && { return std::move(inner_); }
 
   // Opens an input's output in the Selene circuit: O = O~ + o·T,
-  // I = I~ + i·U, r·T = R + i·V and C = C~ + c·G, in that gate order (60
+  // I = I~ + i·U, r·T = R + i·V and C = C~ + c·G for the input's constant
+  // points, in that gate order (60
   // gates, 141 constraints). Fatal when the i·U and i·V claims do not name
   // the same digit Variables (checked after the O steps). Returns O, I, C
   // as constrained to Wei25519.
   std::array<OnCurvePoint, 3> first_layer(const CurveCoefficients<F>& curve,
                                           const DlogChallenge<F, Ed25519DlogParameters>& challenge,
-                                          const Ed25519ChallengedTables& tables, const FirstLayerConstants& input,
+                                          const Ed25519ChallengedTables& tables, const Input& input,
                                           const FirstLayerVariables& variables)
     requires std::same_as<F, FieldElement>
   {

@@ -65,7 +65,7 @@ struct FirstLayerCase {
   Scalar o, i, r, c;
   EdwardsPoint O, I, C;
   ScalarMulWitness<EdwardsPoint> o_t, i_u, i_v, r_t, c_g;
-  FirstLayerConstants constants;
+  Input constants;
 
   FirstLayerCase() {
     OsRandom rng;
@@ -82,8 +82,9 @@ struct FirstLayerCase {
     i_v = scalar_mul_witness(FCMP_PLUS_PLUS_V(), i);
     r_t = scalar_mul_witness(T(), r);
     c_g = scalar_mul_witness(G, c);
-    constants = {xy(O - T() * o), xy(I - FCMP_PLUS_PLUS_U() * i), xy(T() * r - FCMP_PLUS_PLUS_V() * i),
-                 xy(C - G * c)};
+    const auto affine = [](const EdwardsPoint& p) { return DivisorCurveAdapter<EdwardsPoint>::to_xy(p).value; };
+    constants = {affine(O - T() * o), affine(I - FCMP_PLUS_PLUS_U() * i), affine(T() * r - FCMP_PLUS_PLUS_V() * i),
+                 affine(C - G * c)};
   }
 
   static Ed25519Table table(const EdwardsPoint& p) {
