@@ -110,6 +110,36 @@ fcmp_pp_selene_scalar selene_zero_scalar(void) FCMP_PP_NOEXCEPT;
 
 /* ---- Re-randomised outputs and SA+L proofs ------------------------------- */
 
+/* A re-randomised output (256 bytes, a secret of the prover): O~, I~, R, C~ as
+ * canonical compressed Ed25519 points, then r_o, r_i, r_r_i, r_c as canonical
+ * scalars, where O~ = O + r_o T, I~ = I + r_i U, R = r_i V + r_r_i T and
+ * C~ = C + r_c G. Its first 128 bytes are the input tuple (public).
+ * An SA+L proof is 384 bytes: six compressed points, then six scalars. */
+
+/* Re-randomises an output with four fresh random scalars and writes the
+ * 256-byte re-randomised output to rerandomized_output_out (not tested for
+ * null). O, I and C may use any encoding that decompresses to a point of the
+ * prime-order subgroup.
+ *   -1  O does not decode        -2  I does not decode
+ *   -3  C does not decode        -4  one of O, I, C is the identity
+ * A zero scalar is not redrawn; the blind functions then refuse the result
+ * (-2) and the host re-randomises the output again. */
+int rerandomize_output(fcmp_pp_output_tuple output, uint8_t *rerandomized_output_out) FCMP_PP_NOEXCEPT;
+
+/* Writes the SA+L proof (384 bytes) of the input behind a re-randomised
+ * output, bound to the 32-byte message, and its key image L = x I (32 bytes,
+ * the same for every re-randomisation of one output). x and y are the
+ * output's spend scalars (O = x G + y T), 32 canonical bytes each. No pointer
+ * is tested (there is no -1); outputs are written only on success.
+ *   -2  rerandomized_output is not a valid re-randomised output
+ *   -3  x is not a canonical scalar    -4  y is not a canonical scalar
+ *   -5  x and y do not open O~
+ * x = 0 is accepted when it opens O~; L is then the identity, which hosts
+ * should reject as a key image. */
+int fcmp_pp_prove_sal(const uint8_t *message, const uint8_t *x, const uint8_t *y,
+                      const uint8_t *rerandomized_output, uint8_t *proof_out,
+                      uint8_t *key_image_out) FCMP_PP_NOEXCEPT;
+
 /* ---- Blinds -------------------------------------------------------------- */
 
 /* ---- Paths, branch blinds and prove inputs ------------------------------- */
@@ -117,6 +147,16 @@ fcmp_pp_selene_scalar selene_zero_scalar(void) FCMP_PP_NOEXCEPT;
 /* ---- Membership proving -------------------------------------------------- */
 
 /* ---- Verification -------------------------------------------------------- */
+
+/* Verifies one SA+L proof (384 bytes) for the 32-byte message, the 128-byte
+ * input tuple and the 32-byte key image. False also when the tuple's points,
+ * the key image or the proof's points are not canonical encodings of points
+ * of the prime-order subgroup, or a response is not a canonical scalar. The
+ * identity is accepted in the tuple and as the key image (hosts should
+ * reject an identity key image themselves), and a zero challenge is not
+ * refused. No pointer is tested. */
+bool fcmp_pp_verify_sal(const uint8_t *message, const uint8_t *input, const uint8_t *key_image,
+                        const uint8_t *sal) FCMP_PP_NOEXCEPT;
 
 /* ---- Proof sizes --------------------------------------------------------- */
 

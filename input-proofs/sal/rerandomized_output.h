@@ -1,0 +1,106 @@
+// Re-randomised outputs: an output (O, I, C) moved to the input tuple
+// (O~, I~, R, C~) by four secret scalars, and the same opened with the
+// output's spend secrets for the SA+L prover.
+//
+//   O~ = O + r_o T      I~ = I + r_i U
+//   R  = r_i V + r_r_i T     C~ = C + r_c G
+//
+// Both types are secrets: they wipe themselves (points to the identity, then
+// scalars to zero) when destroyed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "crypto/ed25519/edwards_point.h"
+#include "crypto/ed25519/reader.h"
+#include "crypto/ed25519/scalar.h"
+#include "input-proofs/generator_t.h"
+#include "input-proofs/generators/ed25519_generators.h"
+#include "input-proofs/sal/input_tuple.h"
+#include "platform/random.h"
+
+namespace fcmp {
+
+struct RerandomizedOutput {
+  // O~, I~, R, C~ compressed, then r_o, r_i, r_r_i, r_c as canonical scalars.
+  static constexpr size_t kSize = 256;
+
+  EdwardsPoint O_tilde, I_tilde, R, C_tilde;
+  Scalar r_o, r_i, r_r_i, r_c;
+
+  RerandomizedOutput() = default;
+  RerandomizedOutput(const RerandomizedOutput&) = default;
+  RerandomizedOutput& operator=(const RerandomizedOutput&) = default;
+  ~RerandomizedOutput() { wipe(); }
+
+  // Re-randomises (O, I, C) with r_o, r_i, r_r_i, r_c drawn in this order,
+  // one 64-byte request each. A zero draw is kept. Constant time.
+  template <RandomSource Rng>
+  static RerandomizedOutput rerandomize(Rng& rng, const EdwardsPoint& O, const EdwardsPoint& I,
+                                        const EdwardsPoint& C) {
+    RerandomizedOutput out;
+    out.r_o = Scalar::random(rng);
+    out.r_i = Scalar::random(rng);
+    out.r_r_i = Scalar::random(rng);
+    out.r_c = Scalar::random(rng);
+    out.set_points(O, I, C);
+    return out;
+  }
+
+  // Four points with the strict reader, then four canonical scalars; the
+  // first reader error. Consumes exactly kSize bytes on success.
+  static ReadResult<RerandomizedOutput> read(ByteReader& reader);
+
+  // The kSize-byte encoding; the caller wipes it.
+  void write(std::span<uint8_t, kSize> out) const;
+
+  // The four points compressed.
+  InputTuple input() const;
+
+  // The blinds in the form the membership proof takes them: -r_o, -r_i and
+  // -r_c, so that O = O~ + o T, I = I~ + i U and C = C~ + c G.
+  Scalar o_blind() const { return -r_o; }
+  Scalar i_blind() const { return -r_i; }
+  Scalar c_blind() const { return -r_c; }
+
+  void wipe();
+
+ private:
+  void set_points(const EdwardsPoint& O, const EdwardsPoint& I, const EdwardsPoint& C);
+};
+
+// A re-randomised output opened with the spend secrets x and y of its output
+// key O = x G + y T: then O~ = x G + y' T with y' = y + r_o.
+struct OpenedInputTuple {
+  EdwardsPoint O_tilde, I_tilde, R, C_tilde;
+  Scalar x, y_prime, r_i, r_r_i;
+
+  OpenedInputTuple() = default;
+  OpenedInputTuple(const OpenedInputTuple&) = default;
+  OpenedInputTuple& operator=(const OpenedInputTuple&) = default;
+  ~OpenedInputTuple() { wipe(); }
+
+  // The opened tuple when x G + (y + r_o) T equals O~ (compared in constant
+  // time), nothing otherwise.
+  static std::optional<OpenedInputTuple> open(const RerandomizedOutput& output, const Scalar& x,
+                                              const Scalar& y);
+
+  InputTuple input() const;
+
+  void wipe();
+};
+
+// One canonical scalar that is a secret: into out, with no copy left behind;
+// the reader's error otherwise.
+std::optional<ReadError> read_secret_scalar(ByteReader& reader, Scalar& out);
+
+// The 128 bytes of an input tuple whose four points all pass the strict
+// reader (canonical encodings of points of the prime-order subgroup, the
+// identity included), re-encoded; nothing when one does not.
+std::optional<InputTuple> read_input_tuple(std::span<const uint8_t, InputTuple::kSize> bytes);
+
+}  // namespace fcmp
