@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crypto/ed25519/ed25519_suite.h"
+#include "platform/declassify.h"
 #include "platform/memory.h"
 
 namespace fcmp {
@@ -69,7 +70,8 @@ std::optional<OpenedInputTuple> OpenedInputTuple::open(const RerandomizedOutput&
   OpenedInputTuple opened;
   opened.y_prime = output.r_o + y;
   EdwardsPoint P = EdwardsPoint::generator() * x + T() * opened.y_prime;
-  const bool opens = P.ct_eq(output.O_tilde).unwrap_u8() == 1;
+  // Whether the secrets open O~ is the caller's public result.
+  const bool opens = declassify(P.ct_eq(output.O_tilde));
   P.zeroize();
   if (!opens) return std::nullopt;  // opened's destructor wipes y'
   opened.O_tilde = output.O_tilde;
@@ -98,15 +100,14 @@ std::optional<ReadError> read_secret_scalar(ByteReader& reader, Scalar& out) {
   return std::nullopt;
 }
 
-std::optional<InputTuple> read_input_tuple(std::span<const uint8_t, InputTuple::kSize> bytes) {
-  // The tuple followed by four zero scalars reads as a re-randomised output,
-  // the same strict path the prover's encodings take.
+std::optional<RerandomizedOutput> read_input_tuple(
+    std::span<const uint8_t, InputTuple::kSize> bytes) {
   std::array<uint8_t, RerandomizedOutput::kSize> padded{};
   std::copy(bytes.begin(), bytes.end(), padded.begin());
   ByteReader reader{padded.data(), padded.size()};
   const ReadResult<RerandomizedOutput> read = RerandomizedOutput::read(reader);
   if (!read.is_ok()) return std::nullopt;
-  return read.value().input();
+  return read.value();
 }
 
 }  // namespace fcmp

@@ -98,9 +98,11 @@ struct OpenedInputTuple {
 // the reader's error otherwise.
 std::optional<ReadError> read_secret_scalar(ByteReader& reader, Scalar& out);
 
-// The 128 bytes of an input tuple whose four points all pass the strict
-// reader (canonical encodings of points of the prime-order subgroup, the
-// identity included), re-encoded; nothing when one does not.
-std::optional<InputTuple> read_input_tuple(std::span<const uint8_t, InputTuple::kSize> bytes);
+// The four points of a 128-byte input tuple, each strictly decoded (the
+// canonical encoding of a point of the prime-order subgroup, the identity
+// included), as a re-randomised output with zero scalars: the tuple followed
+// by 128 zero bytes, read. Nothing when a point does not decode. Its input()
+// is then the tuple itself.
+std::optional<RerandomizedOutput> read_input_tuple(std::span<const uint8_t, InputTuple::kSize> bytes);
 
 }  // namespace fcmp

@@ -48,20 +48,24 @@ std::optional<ReadError> SpendAuthAndLinkability::verify(BatchVerifier& batch,
                                                          const Repr& message,
                                                          const InputTuple& input,
                                                          const EdwardsPoint& L) const {
+  ByteReader reader{input.bytes.data(), 3 * 32};
+  std::array<EdwardsPoint, 3> points;
+  for (EdwardsPoint& point : points) {
+    const ReadResult<EdwardsPoint> read = Ed25519::read_G(reader);
+    if (!read.is_ok()) return read.error();
+    point = read.value();
+  }
+  return verify_decoded(batch, message, input, points[0], points[1], points[2], L);
+}
+
+std::optional<ReadError> SpendAuthAndLinkability::verify_decoded(
+    BatchVerifier& batch, const Repr& message, const InputTuple& input,
+    const EdwardsPoint& O_tilde, const EdwardsPoint& I_tilde, const EdwardsPoint& R,
+    const EdwardsPoint& L) const {
   const EdwardsPoint& T = fcmp::T();
   const EdwardsPoint& U = FCMP_PLUS_PLUS_U();
   const EdwardsPoint& V = FCMP_PLUS_PLUS_V();
   const EdwardsPoint G = EdwardsPoint::generator();
-
-  // O~, I~, R, then P0 .. P5: the nine points this proof needs decoded.
-  ByteReader tuple{input.bytes.data(), 3 * 32};
-  std::array<EdwardsPoint, 3> tuple_points;
-  for (EdwardsPoint& point : tuple_points) {
-    const ReadResult<EdwardsPoint> read = Ed25519::read_G(tuple);
-    if (!read.is_ok()) return read.error();
-    point = read.value();
-  }
-  const auto& [O_tilde, I_tilde, R] = tuple_points;
 
   const Scalar c = challenge(message, input, L, P);
 

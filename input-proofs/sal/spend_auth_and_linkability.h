@@ -49,6 +49,13 @@ struct SpendAuthAndLinkability {
   // (7, 4, 4 and 4 pairs) into batch and returns nothing. C~ is only hashed.
   std::optional<ReadError> verify(BatchVerifier& batch, const Repr& message,
                                   const InputTuple& input, const EdwardsPoint& L) const;
+
+  // verify for a caller that has already decoded O~, I~ and R from input
+  // with the strict reader.
+  std::optional<ReadError> verify_decoded(BatchVerifier& batch, const Repr& message,
+                                          const InputTuple& input, const EdwardsPoint& O_tilde,
+                                          const EdwardsPoint& I_tilde, const EdwardsPoint& R,
+                                          const EdwardsPoint& L) const;
 };
 
 }  // namespace fcmp

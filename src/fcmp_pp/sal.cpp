@@ -88,7 +88,9 @@ extern "C" int fcmp_pp_prove_sal(const uint8_t* message, const uint8_t* x, const
 
 extern "C" bool fcmp_pp_verify_sal(const uint8_t* message, const uint8_t* input,
                                    const uint8_t* key_image, const uint8_t* sal) noexcept {
-  const std::optional<InputTuple> tuple =
+  // All four tuple points strictly decoded; the bytes then are their
+  // canonical encodings, and O~, I~, R serve the proof as decoded.
+  const std::optional<RerandomizedOutput> tuple =
       fcmp::read_input_tuple(std::span<const uint8_t, InputTuple::kSize>(input, InputTuple::kSize));
   if (!tuple) return false;
 
@@ -102,6 +104,9 @@ extern "C" bool fcmp_pp_verify_sal(const uint8_t* message, const uint8_t* input,
   if (!proof.is_ok()) return false;
 
   fcmp::BatchVerifier batch(4);
-  if (proof.value().verify(batch, repr_at(message), *tuple, L.value())) return false;
+  if (proof.value().verify_decoded(batch, repr_at(message), InputTuple::from(input),
+                                   tuple->O_tilde, tuple->I_tilde, tuple->R, L.value())) {
+    return false;
+  }
   return batch.verify_vartime();
 }
