@@ -13,6 +13,7 @@
 
 #include "platform/fatal.h"
 #include "platform/os.h"
+#include "platform/scratch_arena.h"
 
 namespace fcmp {
 
@@ -56,11 +57,9 @@ struct WipingAllocator {
   template <typename U>
   WipingAllocator(const WipingAllocator<U>&) {}
 
-  T* allocate(size_t n) { return static_cast<T*>(heap_alloc_or_die(checked_mul(n, sizeof(T)))); }
-  void deallocate(T* p, size_t n) {
-    secure_wipe(p, n * sizeof(T));
-    os::heap_free(p);
-  }
+  // Inside a ScratchScope the storage comes from the scope's arena.
+  T* allocate(size_t n) { return static_cast<T*>(scratch_alloc(checked_mul(n, sizeof(T)))); }
+  void deallocate(T* p, size_t n) { scratch_free_wiped(p, n * sizeof(T)); }
 
   friend bool operator==(const WipingAllocator&, const WipingAllocator&) { return true; }
 };
@@ -69,7 +68,8 @@ template <typename T>
 using Vec = std::vector<T, HeapAllocator<T>>;
 
 // For secret elements: every element and the spare capacity are zeroed
-// before the storage goes back to the heap.
+// before the storage goes back to the heap (or to the current scratch
+// arena, platform/scratch_arena.h).
 template <typename T>
 using SecretVec = std::vector<T, WipingAllocator<T>>;
 

@@ -28,6 +28,7 @@
 #include "platform/choice.h"
 #include "platform/declassify.h"
 #include "platform/memory.h"
+#include "platform/scratch_arena.h"
 
 namespace fcmp {
 
@@ -232,51 +233,33 @@ Divisor<F> merge_tree(std::span<const LineRecord<F>> records, size_t first_level
 
 }  // namespace divisor_detail
 
-// The divisor of exactly DIVISOR_POINTS points that sum to the identity,
-// none of them the identity, over the domain of `interpolator`: a(x) + y·b(x)
-// as a Poly with one y coefficient (b0), one row of y·x coefficients
-// (b1, b2, ..., at most N/2 - 2 of them), the x coefficients a1, a2, ... (at
-// most N/2) and the constant a0. Not normalised; the points are only read.
-//
-// None when the list has another length, when the points do not sum to the
-// identity or one of them is the identity, when the degree bounds exceed
-// what the domain can interpolate, and when partial sums of the tree have
-// their x at two or more domain points (0, 1, ..., n - 1), where pointwise
-// division loses the divisor's values; a single such point is recovered.
-// Each of these outcomes is the only thing about the points that a branch
-// depends on.
-template <DivisorCurve P>
-std::optional<Poly<CoordinateField<P>>> new_divisor(std::span<const Projective<P>> points,
-                                                     const Interpolator<CoordinateField<P>>& interpolator) {
-  using F = CoordinateField<P>;
-  using Pt = Projective<P>;
-  constexpr size_t kPoints = DivisorCurveAdapter<P>::DIVISOR_POINTS;
-  if (points.size() != kPoints) return std::nullopt;
+namespace divisor_detail {
 
-  Pt sum = points[0];
-  Choice holds_identity = points[0].z.is_zero();
-  for (size_t k = 1; k < kPoints; ++k) {
-    sum = sum + points[k];
-    holds_identity |= points[k].z.is_zero();
-  }
-  const Choice sums_to_identity = sum.z.is_zero();
-  if (declassify(!sums_to_identity | holds_identity)) return std::nullopt;
+// The construction of new_divisor once its points are known to have a
+// divisor: fills `poly`, whose lists already have their final sizes, and
+// returns false where new_divisor gives none. Runs inside new_divisor's
+// scratch scope, so it may allocate nothing that outlives it.
+template <DivisorCurve P>
+bool build_divisor(std::span<const Projective<P>> points, const Interpolator<CoordinateField<P>>& interpolator,
+                   Poly<CoordinateField<P>>& poly) {
+  using F = CoordinateField<P>;
+  constexpr size_t kPoints = DivisorCurveAdapter<P>::DIVISOR_POINTS;
 
   const size_t domain = interpolator.size();
   const EvaluatedPoly<F> modulus =
       Divisor<F>::compute_modulus(DivisorCurveAdapter<P>::a(), DivisorCurveAdapter<P>::b(), domain);
   const std::span<const F> modulus_values(modulus.evaluations);
 
-  const SecretVec<divisor_detail::PointPair<P>> pairs = divisor_detail::pair_tree<P>(points);
-  const SecretVec<divisor_detail::LineRecord<F>> records =
-      divisor_detail::line_records<P>(std::span<const divisor_detail::PointPair<P>>(pairs));
-
   SecretVec<F> pending(domain, F::ONE);
-  Divisor<F> divisor = divisor_detail::merge_tree<F>(std::span<const divisor_detail::LineRecord<F>>(records),
-                                                     (kPoints + 1) / 2, modulus_values, std::span<F>(pending));
+  Divisor<F> divisor = [&] {
+    const SecretVec<PointPair<P>> pairs = pair_tree<P>(points);
+    const SecretVec<LineRecord<F>> records = line_records<P>(std::span<const PointPair<P>>(pairs));
+    return merge_tree<F>(std::span<const LineRecord<F>>(records), (kPoints + 1) / 2, modulus_values,
+                         std::span<F>(pending));
+  }();
 
   const uint32_t degree = std::max(divisor.a.degree, divisor.b.degree);
-  if (degree > domain - 1) return std::nullopt;
+  if (degree > domain - 1) return false;
 
   // A vertical line through a domain point (a partial sum whose x is one of
   // 0, 1, ..., n - 1) leaves the divisor's value there unknown: division
@@ -297,20 +280,84 @@ std::optional<Poly<CoordinateField<P>>> new_divisor(std::span<const Projective<P
   const Choice spare_point = Choice::from_bit(static_cast<uint8_t>(size_t{degree} + 2 <= domain));
   const Choice complete =
       ct_is_zero_word<uint32_t>(missing_count) | (ct_is_zero_word<uint32_t>(missing_count ^ 1) & spare_point);
-  if (!declassify(complete)) return std::nullopt;
+  if (!declassify(complete)) return false;
 
   const std::optional<SecretVec<F>> a = interpolator.interpolate(std::span<const F>(divisor.a.evaluations));
-  if (!a) return std::nullopt;
+  if (!a) return false;
   const std::optional<SecretVec<F>> b = interpolator.interpolate(std::span<const F>(divisor.b.evaluations));
-  if (!b) return std::nullopt;
+  if (!b) return false;
 
-  const size_t kept_x = std::min(a->size() - 1, kPoints / 2);
-  const size_t kept_yx = std::min(b->size() - 1, kPoints / 2 - 2);
-  Poly<F> poly;
+  SecretVec<F>& yx = poly.yx_coefficients.front();
   poly.zero_coefficient = (*a)[0];
-  poly.x_coefficients.assign(a->begin() + 1, a->begin() + 1 + kept_x);
-  poly.y_coefficients.assign(1, (*b)[0]);
-  poly.yx_coefficients.emplace_back(b->begin() + 1, b->begin() + 1 + kept_yx);
+  std::copy_n(a->begin() + 1, poly.x_coefficients.size(), poly.x_coefficients.begin());
+  poly.y_coefficients.front() = (*b)[0];
+  std::copy_n(b->begin() + 1, yx.size(), yx.begin());
+  return true;
+}
+
+// Scratch bytes that cover one construction on a domain of `domain` points:
+// the pair tree and its line records, and the merge tree's evaluation
+// lists with the interpolation's. Measured use, with room to spare; a
+// shortfall only sends the excess to the heap.
+template <DivisorCurve P>
+constexpr size_t scratch_bytes(size_t domain) {
+  constexpr size_t kPoints = DivisorCurveAdapter<P>::DIVISOR_POINTS;
+  return (kPoints * 24 + domain * 160) * sizeof(CoordinateField<P>);
+}
+
+}  // namespace divisor_detail
+
+// The divisor of exactly DIVISOR_POINTS points that sum to the identity,
+// none of them the identity, over the domain of `interpolator`: a(x) + y·b(x)
+// as a Poly with one y coefficient (b0), one row of y·x coefficients
+// (b1, b2, ..., at most N/2 - 2 of them), the x coefficients a1, a2, ... (at
+// most N/2) and the constant a0. Not normalised; the points are only read.
+//
+// None when the list has another length, when the points do not sum to the
+// identity or one of them is the identity, when the degree bounds exceed
+// what the domain can interpolate, and when partial sums of the tree have
+// their x at two or more domain points (0, 1, ..., n - 1), where pointwise
+// division loses the divisor's values; a single such point is recovered.
+// Each of these outcomes is the only thing about the points that a branch
+// depends on.
+//
+// Every temporary list comes from one wiped scratch arena per call, so
+// back-to-back constructions do not make the heap return and re-fault its
+// pages.
+template <DivisorCurve P>
+std::optional<Poly<CoordinateField<P>>> new_divisor(std::span<const Projective<P>> points,
+                                                     const Interpolator<CoordinateField<P>>& interpolator) {
+  using F = CoordinateField<P>;
+  using Pt = Projective<P>;
+  constexpr size_t kPoints = DivisorCurveAdapter<P>::DIVISOR_POINTS;
+  if (points.size() != kPoints) return std::nullopt;
+
+  Pt sum = points[0];
+  Choice holds_identity = points[0].z.is_zero();
+  for (size_t k = 1; k < kPoints; ++k) {
+    sum = sum + points[k];
+    holds_identity |= points[k].z.is_zero();
+  }
+  const Choice sums_to_identity = sum.z.is_zero();
+  if (declassify(!sums_to_identity | holds_identity)) return std::nullopt;
+
+  // The result's lists come from the heap, before the scope begins: the
+  // interpolations give `domain` coefficients, of which the x row keeps up
+  // to N/2 after the constant and the y·x row up to N/2 - 2.
+  const size_t domain = interpolator.size();
+  if (domain == 0) return std::nullopt;
+  Poly<F> poly;
+  poly.x_coefficients.resize(std::min(domain - 1, kPoints / 2));
+  poly.y_coefficients.resize(1);
+  poly.yx_coefficients.emplace_back(std::min(domain - 1, kPoints / 2 - 2));
+
+  ScratchArena arena(divisor_detail::scratch_bytes<P>(domain));
+  bool built;
+  {
+    const ScratchScope scope(arena);
+    built = divisor_detail::build_divisor<P>(points, interpolator, poly);
+  }
+  if (!built) return std::nullopt;
   return poly;
 }
 
