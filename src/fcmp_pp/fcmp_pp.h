@@ -67,6 +67,20 @@ typedef struct fcmp_pp_output_tuple { uint8_t bytes[96]; } fcmp_pp_output_tuple;
 /* ---- Opaque objects ------------------------------------------------------ */
 
 typedef struct fcmp_pp_tree_root fcmp_pp_tree_root;
+/* A prepared o, i_blind_blind or c blind. */
+typedef struct fcmp_pp_prepared_blind fcmp_pp_prepared_blind;
+/* A prepared i blind. */
+typedef struct fcmp_pp_i_blind fcmp_pp_i_blind;
+/* The four prepared blinds of one output. */
+typedef struct fcmp_pp_output_blinds fcmp_pp_output_blinds;
+/* One input's position in the tree: leaf chunk, output and branches. */
+typedef struct fcmp_pp_path fcmp_pp_path;
+/* The blind of one Selene (leaf or Selene-layer) branch commitment. */
+typedef struct fcmp_pp_selene_branch_blind fcmp_pp_selene_branch_blind;
+/* The blind of one Helios-layer branch commitment. */
+typedef struct fcmp_pp_helios_branch_blind fcmp_pp_helios_branch_blind;
+/* One input's prover material: path, output blinds and branch blinds. */
+typedef struct fcmp_pp_prove_input fcmp_pp_prove_input;
 
 /* ---- Point and scalar conversions ---------------------------------------- */
 
@@ -141,6 +155,40 @@ int fcmp_pp_prove_sal(const uint8_t *message, const uint8_t *x, const uint8_t *y
                       uint8_t *key_image_out) FCMP_PP_NOEXCEPT;
 
 /* ---- Blinds -------------------------------------------------------------- */
+
+/* Preparation of the four blind scalars of a re-randomised output for
+ * proving: each is decomposed and multiplied, with the divisor of that
+ * multiplication, against its generator (o and i_blind_blind against T, i
+ * against U and V, c against the Ed25519 base point). This is the expensive
+ * part of the prover's witness and is done once per output.
+ *
+ * blind points to 32 bytes: a canonical Ed25519 scalar, as the extractors
+ * write it. Codes:
+ *   -1  blinded_out is null (tested first; blind is then not read)
+ *   -2  the scalar is zero or not canonical (not below the group order)
+ * On success *blinded_out holds a new object; nothing is written on failure.
+ * blind_i_blind_blind is a second name of blind_o_blind. */
+int blind_o_blind(const uint8_t blind[32], fcmp_pp_prepared_blind **blinded_out) FCMP_PP_NOEXCEPT;
+int blind_i_blind_blind(const uint8_t blind[32], fcmp_pp_prepared_blind **blinded_out) FCMP_PP_NOEXCEPT;
+int blind_i_blind(const uint8_t blind[32], fcmp_pp_i_blind **blinded_out) FCMP_PP_NOEXCEPT;
+int blind_c_blind(const uint8_t blind[32], fcmp_pp_prepared_blind **blinded_out) FCMP_PP_NOEXCEPT;
+
+/* Release a prepared blind, wiping it; null is ignored. The three names are
+ * one function. */
+void destroy_blinded_c_blind(fcmp_pp_prepared_blind *blinded) FCMP_PP_NOEXCEPT;
+void destroy_blinded_o_blind(fcmp_pp_prepared_blind *blinded) FCMP_PP_NOEXCEPT;
+void destroy_blinded_i_blind_blind(fcmp_pp_prepared_blind *blinded) FCMP_PP_NOEXCEPT;
+void destroy_blinded_i_blind(fcmp_pp_i_blind *blinded) FCMP_PP_NOEXCEPT;
+
+/* Bundles deep copies of an output's four prepared blinds; the arguments
+ * stay the caller's and may be released at once. o, i, i_blind_blind and c
+ * must be live objects (not tested). Codes: -1 out is null. */
+int output_blinds_new(const fcmp_pp_prepared_blind *o, const fcmp_pp_i_blind *i,
+                      const fcmp_pp_prepared_blind *i_blind_blind, const fcmp_pp_prepared_blind *c,
+                      fcmp_pp_output_blinds **out) FCMP_PP_NOEXCEPT;
+
+/* Release output blinds, wiping them; null is ignored. */
+void destroy_output_blinds(fcmp_pp_output_blinds *blinds) FCMP_PP_NOEXCEPT;
 
 /* ---- Paths, branch blinds and prove inputs ------------------------------- */
 

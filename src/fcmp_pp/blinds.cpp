@@ -1,0 +1,109 @@
+// Blind preparation: each blind scalar decomposed and multiplied, with its
+// divisor, against its generator, and the four of an output bundled.
+#include <optional>
+#include <string>
+
+#include "crypto/ed25519/ed25519_suite.h"
+#include "crypto/ed25519/scalar.h"
+#include "crypto/fcmps/output_blinds.h"
+#include "input-proofs/compressed_point.h"
+#include "input-proofs/generators/ed25519_generators.h"
+#include "platform/fatal.h"
+#include "platform/once.h"
+#include "src/fcmp_pp/blind_objects.h"
+#include "src/fcmp_pp/c_objects.h"
+#include "src/fcmp_pp/fcmp_pp.h"
+
+namespace fcmp::c_interface {
+namespace {
+
+// The interface's own T: the same point as the input proofs' T, read here
+// with the strict point reader.
+const EdwardsPoint& interface_t() {
+  static const NoDestroy<EdwardsPoint> kT([] {
+    ByteReader reader{CompressedPoint::T.bytes.data(), CompressedPoint::T.bytes.size()};
+    const ReadResult<EdwardsPoint> point = Ed25519::read_G(reader);
+    if (!point.is_ok()) panic(std::string("couldn't decompress `CompressedPoint::T`: ") + point.error().message);
+    return point.value();
+  }());
+  return kT.get();
+}
+
+// The blind's decomposition, or none for bytes that are zero or not a
+// canonical scalar: such bytes never become a blind.
+std::optional<ScalarDecomposition<Scalar>> decompose(const uint8_t* bytes) {
+  Repr repr;
+  for (size_t k = 0; k < repr.size(); ++k) repr[k] = bytes[k];
+  CtOption<Scalar> scalar = Scalar::from_repr(repr);
+  wipe_value(repr);
+  // Canonical or not is all the branch reveals; a non-canonical value
+  // reaches the decomposition as zero and is refused there too.
+  std::optional<ScalarDecomposition<Scalar>> decomposition =
+      ScalarDecomposition<Scalar>::new_(Scalar::conditional_select(Scalar::ZERO, scalar.value, scalar.is_some));
+  wipe_value(scalar);
+  return decomposition;
+}
+
+// Prepares a blind against the generator `generator()` returns, forced
+// only once the blind has a decomposition.
+template <typename Generator>
+int prepare_blind(const uint8_t* scalar, fcmp_pp_prepared_blind** out, Generator generator) {
+  if (out == nullptr) return -1;
+  std::optional<ScalarDecomposition<Scalar>> decomposition = decompose(scalar);
+  if (!decomposition) return -2;
+  ScalarMulAndDivisor<EdwardsPoint> multiplication = ScalarMulAndDivisor<EdwardsPoint>::new_(generator(), *decomposition);
+  *out = new_object<fcmp_pp_prepared_blind>(PreparedBlind{std::move(*decomposition), std::move(multiplication)});
+  return 0;
+}
+
+}  // namespace
+}  // namespace fcmp::c_interface
+
+using fcmp::c_interface::delete_object;
+using fcmp::c_interface::new_object;
+
+extern "C" {
+
+int blind_o_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept {
+  return fcmp::c_interface::prepare_blind(blind, blinded_out, [] { return fcmp::c_interface::interface_t(); });
+}
+
+int blind_i_blind_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept
+    __attribute__((alias("blind_o_blind")));
+
+int blind_c_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept {
+  return fcmp::c_interface::prepare_blind(blind, blinded_out, [] { return fcmp::EdwardsPoint::generator(); });
+}
+
+int blind_i_blind(const uint8_t blind[32], fcmp_pp_i_blind** blinded_out) noexcept {
+  using namespace fcmp;
+  if (blinded_out == nullptr) return -1;
+  std::optional<ScalarDecomposition<Scalar>> decomposition = c_interface::decompose(blind);
+  if (!decomposition) return -2;
+  ScalarMulAndDivisor<EdwardsPoint> u = ScalarMulAndDivisor<EdwardsPoint>::new_(FCMP_PLUS_PLUS_U(), *decomposition);
+  ScalarMulAndDivisor<EdwardsPoint> v = ScalarMulAndDivisor<EdwardsPoint>::new_(FCMP_PLUS_PLUS_V(), *decomposition);
+  *blinded_out = new_object<fcmp_pp_i_blind>(IBlind{std::move(*decomposition), std::move(u), std::move(v)});
+  return 0;
+}
+
+void destroy_blinded_c_blind(fcmp_pp_prepared_blind* blinded) noexcept { delete_object(blinded); }
+
+void destroy_blinded_o_blind(fcmp_pp_prepared_blind* blinded) noexcept
+    __attribute__((alias("destroy_blinded_c_blind")));
+
+void destroy_blinded_i_blind_blind(fcmp_pp_prepared_blind* blinded) noexcept
+    __attribute__((alias("destroy_blinded_c_blind")));
+
+void destroy_blinded_i_blind(fcmp_pp_i_blind* blinded) noexcept { delete_object(blinded); }
+
+int output_blinds_new(const fcmp_pp_prepared_blind* o, const fcmp_pp_i_blind* i,
+                      const fcmp_pp_prepared_blind* i_blind_blind, const fcmp_pp_prepared_blind* c,
+                      fcmp_pp_output_blinds** out) noexcept {
+  if (out == nullptr) return -1;
+  *out = new_object<fcmp_pp_output_blinds>(fcmp::OutputBlinds{o->blind, i->blind, i_blind_blind->blind, c->blind});
+  return 0;
+}
+
+void destroy_output_blinds(fcmp_pp_output_blinds* blinds) noexcept { delete_object(blinds); }
+
+}  // extern "C"
