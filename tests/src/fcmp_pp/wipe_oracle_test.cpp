@@ -1,0 +1,153 @@
+// Released blind objects leave none of their secrets in freed memory.
+//
+// glibc's allocator is the witness: this program replaces free() with one
+// that, while a release is being watched, scans every block it is handed
+// (malloc_usable_size bytes) for the secrets of the object being released,
+// then hands the block to glibc. Native only.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crypto/ed25519/scalar.h"
+#include "src/fcmp_pp/blind_objects.h"
+#include "src/fcmp_pp/fcmp_pp.h"
+#include "support/test_support.h"
+
+extern "C" void __libc_free(void* p);
+
+namespace {
+
+struct Secret {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+std::atomic<bool> g_watching{false};
+const std::vector<Secret>* g_secrets = nullptr;
+std::vector<std::string>* g_found = nullptr;
+
+void scan(const void* block) {
+  const size_t size = malloc_usable_size(const_cast<void*>(block));
+  const uint8_t* data = static_cast<const uint8_t*>(block);
+  for (const Secret& secret : *g_secrets) {
+    const size_t n = secret.bytes.size();
+    for (size_t at = 0; at + n <= size; ++at) {
+      if (std::memcmp(data + at, secret.bytes.data(), n) == 0) {
+        g_found->push_back(secret.name);
+        break;
+      }
+    }
+  }
+}
+
+// Runs release() with every freed block scanned for the secrets; returns the
+// names of the secrets found.
+template <typename Release>
+std::vector<std::string> leaked_by(const std::vector<Secret>& secrets, Release release) {
+  std::vector<std::string> found;
+  found.reserve(64);
+  g_secrets = &secrets;
+  g_found = &found;
+  g_watching = true;
+  release();
+  g_watching = false;
+  return found;
+}
+
+template <typename T>
+std::vector<uint8_t> raw(const T& value) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+  return std::vector<uint8_t>(p, p + sizeof(T));
+}
+
+// The secrets of one multiplication: the product, its coordinates and a
+// few divisor coefficients in their in-memory forms.
+template <typename M>
+void add_multiplication(std::vector<Secret>& out, const std::string& name, const M& m) {
+  out.push_back({name + ".product", raw(m.product)});
+  out.push_back({name + ".x", raw(m.x)});
+  out.push_back({name + ".y", raw(m.y)});
+  out.push_back({name + ".zero", raw(m.divisor.zero_coefficient)});
+  out.push_back({name + ".y0", raw(m.divisor.y_coefficients.at(0))});
+  out.push_back({name + ".x2", raw(m.divisor.x_coefficients.at(1))});
+  out.push_back({name + ".yx1", raw(m.divisor.yx_coefficients.at(0).at(0))});
+}
+
+// The scalar and the first 32 digits, as they lie in memory.
+template <typename D>
+void add_decomposition(std::vector<Secret>& out, const std::string& name, const D& d) {
+  out.push_back({name + ".scalar", raw(d.scalar())});
+  const uint8_t* digits = reinterpret_cast<const uint8_t*>(d.digits().data());
+  out.push_back({name + ".digits", std::vector<uint8_t>(digits, digits + 32 * sizeof(uint64_t))});
+}
+
+std::array<uint8_t, 32> scalar_bytes(uint64_t seed) {
+  fcmp::test::DeterministicRandom rng(seed);
+  const fcmp::Repr r = fcmp::Scalar::random(rng).to_repr();
+  std::array<uint8_t, 32> out;
+  std::copy(r.begin(), r.end(), out.begin());
+  return out;
+}
+
+// The scanner sees a secret in a block freed without wiping.
+TEST(WipeTest, ScannerFindsAnUnwipedBlock) {
+  const std::vector<Secret> secrets{{"marker", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}}};
+  void* block = std::malloc(64);
+  std::memcpy(static_cast<uint8_t*>(block) + 20, secrets[0].bytes.data(), 8);
+  EXPECT_EQ(leaked_by(secrets, [&] { std::free(block); }), std::vector<std::string>{"marker"});
+}
+
+TEST(WipeTest, ReleasedBlindsLeaveNoSecretBehind) {
+  const auto so = scalar_bytes(30), si = scalar_bytes(31), sr = scalar_bytes(32), sc = scalar_bytes(33);
+  fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
+  fcmp_pp_i_blind* i = nullptr;
+  ASSERT_EQ(blind_o_blind(so.data(), &o), 0);
+  ASSERT_EQ(blind_i_blind(si.data(), &i), 0);
+  ASSERT_EQ(blind_i_blind_blind(sr.data(), &r), 0);
+  ASSERT_EQ(blind_c_blind(sc.data(), &c), 0);
+  fcmp_pp_output_blinds* blinds = nullptr;
+  ASSERT_EQ(output_blinds_new(o, i, r, c, &blinds), 0);
+
+  std::vector<Secret> o_secrets;
+  add_decomposition(o_secrets, "o", o->blind.decomposition);
+  add_multiplication(o_secrets, "o", o->blind.scalar_mul_and_divisor);
+  std::vector<Secret> i_secrets;
+  add_decomposition(i_secrets, "i", i->blind.decomposition);
+  add_multiplication(i_secrets, "i.u", i->blind.scalar_mul_and_divisor_u);
+  add_multiplication(i_secrets, "i.v", i->blind.scalar_mul_and_divisor_v);
+  std::vector<Secret> all = o_secrets;
+  all.insert(all.end(), i_secrets.begin(), i_secrets.end());
+  add_decomposition(all, "r", r->blind.decomposition);
+  add_multiplication(all, "r", r->blind.scalar_mul_and_divisor);
+  add_decomposition(all, "c", c->blind.decomposition);
+  add_multiplication(all, "c", c->blind.scalar_mul_and_divisor);
+
+  EXPECT_EQ(leaked_by(o_secrets, [&] { destroy_blinded_o_blind(o); }), std::vector<std::string>{});
+  EXPECT_EQ(leaked_by(i_secrets, [&] { destroy_blinded_i_blind(i); }), std::vector<std::string>{});
+  destroy_blinded_i_blind_blind(r);
+  destroy_blinded_c_blind(c);
+  // The library's records wipe themselves wherever they are held, not only
+  // inside the interface's objects, which are zeroed whole on release.
+  auto held = std::make_unique<fcmp::OutputBlinds>(blinds->blinds);
+  EXPECT_EQ(leaked_by(all, [&] { held.reset(); }), std::vector<std::string>{});
+  // The bundle holds copies of all four.
+  EXPECT_EQ(leaked_by(all, [&] { destroy_output_blinds(blinds); }), std::vector<std::string>{});
+}
+
+}  // namespace
+
+extern "C" void free(void* p) {
+  if (p != nullptr && g_watching.load(std::memory_order_relaxed)) {
+    g_watching = false;  // the scan's own bookkeeping is not watched
+    scan(p);
+    g_watching = true;
+  }
+  __libc_free(p);
+}
