@@ -24,6 +24,7 @@
 #include "crypto/ed25519/scalar.h"
 #include "crypto/helioselene/field.h"
 #include "platform/choice.h"
+#include "platform/declassify.h"
 #include "platform/memory.h"
 
 namespace fcmp {
@@ -177,8 +178,8 @@ class ScalarDecomposition {
 
 template <GroupScalar S>
 std::optional<ScalarDecomposition<S>> ScalarDecomposition<S>::new_(const S& s) {
-  // The only decision that depends on s.
-  if (scalar_decomposition_detail::decomposable(s).unwrap_u8() == 0) return std::nullopt;
+  // The only decision that depends on s; its outcome is public.
+  if (!declassify(scalar_decomposition_detail::decomposable(s))) return std::nullopt;
   SecretVec<uint64_t> digits(DIGITS, 0);
   scalar_decomposition_detail::write_digits(s, std::span<uint64_t, DIGITS>(digits.data(), DIGITS));
   return ScalarDecomposition(std::move(digits), s);
