@@ -11,6 +11,7 @@
 #include "platform/fatal.h"
 #include "platform/once.h"
 #include "src/fcmp_pp/blind_objects.h"
+#include "src/fcmp_pp/c_interface.h"
 #include "src/fcmp_pp/c_objects.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
@@ -65,43 +66,51 @@ using fcmp::c_interface::new_object;
 extern "C" {
 
 int blind_o_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept {
-  return fcmp::c_interface::prepare_blind(blind, blinded_out, [] { return fcmp::c_interface::interface_t(); });
+  return fcmp::c_interface::boundary([&] {
+    return fcmp::c_interface::prepare_blind(blind, blinded_out, [] { return fcmp::c_interface::interface_t(); });
+  });
 }
 
 int blind_i_blind_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept
-    __attribute__((alias("blind_o_blind")));
+    FCMP_PP_ALIAS("blind_o_blind");
 
 int blind_c_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept {
-  return fcmp::c_interface::prepare_blind(blind, blinded_out, [] { return fcmp::EdwardsPoint::generator(); });
+  return fcmp::c_interface::boundary([&] {
+    return fcmp::c_interface::prepare_blind(blind, blinded_out, [] { return fcmp::EdwardsPoint::generator(); });
+  });
 }
 
 int blind_i_blind(const uint8_t blind[32], fcmp_pp_i_blind** blinded_out) noexcept {
   using namespace fcmp;
-  if (blinded_out == nullptr) return -1;
-  std::optional<ScalarDecomposition<Scalar>> decomposition = c_interface::decompose(blind);
-  if (!decomposition) return -2;
-  ScalarMulAndDivisor<EdwardsPoint> u = ScalarMulAndDivisor<EdwardsPoint>::new_(FCMP_PLUS_PLUS_U(), *decomposition);
-  ScalarMulAndDivisor<EdwardsPoint> v = ScalarMulAndDivisor<EdwardsPoint>::new_(FCMP_PLUS_PLUS_V(), *decomposition);
-  *blinded_out = new_object<fcmp_pp_i_blind>(IBlind{std::move(*decomposition), std::move(u), std::move(v)});
-  return 0;
+  return c_interface::boundary([&] {
+    if (blinded_out == nullptr) return -1;
+    std::optional<ScalarDecomposition<Scalar>> decomposition = c_interface::decompose(blind);
+    if (!decomposition) return -2;
+    ScalarMulAndDivisor<EdwardsPoint> u = ScalarMulAndDivisor<EdwardsPoint>::new_(FCMP_PLUS_PLUS_U(), *decomposition);
+    ScalarMulAndDivisor<EdwardsPoint> v = ScalarMulAndDivisor<EdwardsPoint>::new_(FCMP_PLUS_PLUS_V(), *decomposition);
+    *blinded_out = new_object<fcmp_pp_i_blind>(IBlind{std::move(*decomposition), std::move(u), std::move(v)});
+    return 0;
+  });
 }
 
 void destroy_blinded_c_blind(fcmp_pp_prepared_blind* blinded) noexcept { delete_object(blinded); }
 
 void destroy_blinded_o_blind(fcmp_pp_prepared_blind* blinded) noexcept
-    __attribute__((alias("destroy_blinded_c_blind")));
+    FCMP_PP_ALIAS("destroy_blinded_c_blind");
 
 void destroy_blinded_i_blind_blind(fcmp_pp_prepared_blind* blinded) noexcept
-    __attribute__((alias("destroy_blinded_c_blind")));
+    FCMP_PP_ALIAS("destroy_blinded_c_blind");
 
 void destroy_blinded_i_blind(fcmp_pp_i_blind* blinded) noexcept { delete_object(blinded); }
 
 int output_blinds_new(const fcmp_pp_prepared_blind* o, const fcmp_pp_i_blind* i,
                       const fcmp_pp_prepared_blind* i_blind_blind, const fcmp_pp_prepared_blind* c,
                       fcmp_pp_output_blinds** out) noexcept {
-  if (out == nullptr) return -1;
-  *out = new_object<fcmp_pp_output_blinds>(fcmp::OutputBlinds{o->blind, i->blind, i_blind_blind->blind, c->blind});
-  return 0;
+  return fcmp::c_interface::boundary([&] {
+    if (out == nullptr) return -1;
+    *out = new_object<fcmp_pp_output_blinds>(fcmp::OutputBlinds{o->blind, i->blind, i_blind_blind->blind, c->blind});
+    return 0;
+  });
 }
 
 void destroy_output_blinds(fcmp_pp_output_blinds* blinds) noexcept { delete_object(blinds); }
