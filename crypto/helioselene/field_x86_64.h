@@ -20,8 +20,9 @@
 // one for CPUs with BMI2 and ADX, whose mulx leaves the flags alone so that
 // adcx and adox can run two carry chains at once. The public entry points
 // pick one by the CPU's features (a public fact). Nothing branches on or
-// indexes memory by a value. Every block uses at most 14 general registers,
-// so it also builds with a frame pointer.
+// indexes memory by a value. Every block needs at most 14 general registers,
+// counting the operands that may sit in a register or in memory as
+// registers, so it also builds with a frame pointer, which leaves 14.
 #pragma once
 
 #include <cstdint>
@@ -456,28 +457,28 @@ inline U256 reduce_wide(const U512& v) {
 // operand may share one, even when the compiler knows the values equal.
 
 // The limbs of q that do not fit a sign-extended 32-bit immediate (the third
-// limb is all ones).
+// limb is all ones), and the top limb of 2^256 - q = 2^255 + d, whose two low
+// limbs are d's.
 inline constexpr uint64_t kQ0 = 0xf9850b68df11df53, kQ1 = 0xf735481d1969f317, kQ3 = 0x7fffffffffffffff;
+inline constexpr uint64_t kTop = uint64_t{1} << 63;
 
-// From a 256-bit s in r0..r3: s - q into s0..s3, and s - q taken unless that
-// borrows, so any s below 2q comes out reduced.
+// From a 256-bit s in r0..r3 and the limbs of 2^256 - q in s0..s3:
+// s + 2^256 - q = s - q mod 2^256 into s0..s3, taken when that carries, that
+// is when s - q does not borrow, so any s below 2q comes out reduced. The
+// constants come in the result registers, so the block needs eight.
 #define FCMP_HS_SUBTRACT_Q_UNLESS_BORROW \
-  "movq %[r0], %[s0]\n\t"               \
-  "movq %[r1], %[s1]\n\t"               \
-  "movq %[r2], %[s2]\n\t"               \
-  "movq %[r3], %[s3]\n\t"               \
-  "subq %[q0], %[s0]\n\t"               \
-  "sbbq %[q1], %[s1]\n\t"               \
-  "sbbq $-1, %[s2]\n\t"                 \
-  "sbbq %[q3], %[s3]\n\t"               \
-  "cmovncq %[s0], %[r0]\n\t"            \
-  "cmovncq %[s1], %[r1]\n\t"            \
-  "cmovncq %[s2], %[r2]\n\t"            \
-  "cmovncq %[s3], %[r3]\n\t"
+  "addq %[r0], %[s0]\n\t"                \
+  "adcq %[r1], %[s1]\n\t"                \
+  "adcq %[r2], %[s2]\n\t"                \
+  "adcq %[r3], %[s3]\n\t"                \
+  "cmovcq %[s0], %[r0]\n\t"              \
+  "cmovcq %[s1], %[r1]\n\t"              \
+  "cmovcq %[s2], %[r2]\n\t"              \
+  "cmovcq %[s3], %[r3]\n\t"
 
 #define FCMP_HS_SUBTRACT_Q_OPERANDS                                                                 \
-  : [r0] "+&r"(r0), [r1] "+&r"(r1), [r2] "+&r"(r2), [r3] "+&r"(r3), [s0] "=&r"(s0), [s1] "=&r"(s1), \
-    [s2] "=&r"(s2), [s3] "=&r"(s3)
+  : [r0] "+&r"(r0), [r1] "+&r"(r1), [r2] "+&r"(r2), [r3] "+&r"(r3), [s0] "+&r"(s0), [s1] "+&r"(s1), \
+    [s2] "+&r"(s2), [s3] "+&r"(s3)
 
 // The U256 of four limbs, lowest first.
 inline U256 from_words(uint64_t r0, uint64_t r1, uint64_t r2, uint64_t r3) {
@@ -493,29 +494,30 @@ inline U256 from_words(uint64_t r0, uint64_t r1, uint64_t r2, uint64_t r3) {
 // unless that borrows: (a + b) mod q for a, b below q. Other operands get
 // exactly what the portable addition gives them.
 [[gnu::always_inline]] inline U256 add(const U256& a, const U256& b) {
-  uint64_t r0 = a.limbs[0], r1 = a.limbs[1], r2 = a.limbs[2], r3 = a.limbs[3], s0, s1, s2, s3;
+  uint64_t r0 = a.limbs[0], r1 = a.limbs[1], r2 = a.limbs[2], r3 = a.limbs[3];
+  uint64_t s0 = kD0, s1 = kD1, s2 = 0, s3 = kTop;
   __asm__("addq %[b0], %[r0]\n\t"
           "adcq %[b1], %[r1]\n\t"
           "adcq %[b2], %[r2]\n\t"
           "adcq %[b3], %[r3]\n\t"
           FCMP_HS_SUBTRACT_Q_UNLESS_BORROW
           FCMP_HS_SUBTRACT_Q_OPERANDS
-          : [b0] "rm"(b.limbs[0]), [b1] "rm"(b.limbs[1]), [b2] "rm"(b.limbs[2]), [b3] "rm"(b.limbs[3]),
-            [q0] "r"(kQ0), [q1] "r"(kQ1), [q3] "r"(kQ3)
+          : [b0] "rm"(b.limbs[0]), [b1] "rm"(b.limbs[1]), [b2] "rm"(b.limbs[2]), [b3] "rm"(b.limbs[3])
           : "cc");
   return from_words(r0, r1, r2, r3);
 }
 
 // add(a, a).
 [[gnu::always_inline]] inline U256 double_(const U256& a) {
-  uint64_t r0 = a.limbs[0], r1 = a.limbs[1], r2 = a.limbs[2], r3 = a.limbs[3], s0, s1, s2, s3;
+  uint64_t r0 = a.limbs[0], r1 = a.limbs[1], r2 = a.limbs[2], r3 = a.limbs[3];
+  uint64_t s0 = kD0, s1 = kD1, s2 = 0, s3 = kTop;
   __asm__("addq %[r0], %[r0]\n\t"
           "adcq %[r1], %[r1]\n\t"
           "adcq %[r2], %[r2]\n\t"
           "adcq %[r3], %[r3]\n\t"
           FCMP_HS_SUBTRACT_Q_UNLESS_BORROW
           FCMP_HS_SUBTRACT_Q_OPERANDS
-          : [q0] "r"(kQ0), [q1] "r"(kQ1), [q3] "r"(kQ3)
+          :
           : "cc");
   return from_words(r0, r1, r2, r3);
 }
