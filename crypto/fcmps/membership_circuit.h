@@ -8,6 +8,7 @@
 // only when the wrapped circuit is a prover circuit.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>

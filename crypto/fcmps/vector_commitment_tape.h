@@ -35,6 +35,8 @@
 #include "crypto/generalized-bulletproofs/scalar_vector.h"
 #include "multiexp/multiexp.h"
 #include "multiexp/pair.h"
+#include "multiexp/straus.h"
+#include "platform/choice.h"
 #include "platform/declassify.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
@@ -85,6 +87,43 @@ struct DivisorBlock {
   DivisorVariables<Parameters> divisor;
   Variable trailing;
 };
+
+namespace tape_detail {
+
+// Sum of the pairs by Straus' method with 4-bit windows, in constant time;
+// for the few pairs of a commitment Straus beats the bucket method, whose
+// constant-time form scans every bucket for every pair.
+template <typename G>
+G straus_sum(std::span<const MultiexpPair<G>> pairs) {
+  if (pairs.size() < 2) return multiexp<G>(pairs);
+  return straus<G>(pairs, 4);
+}
+
+// Sum of the pairs whose scalars are digits below 256, in constant time:
+// per bit an accumulator adds each point masked by that bit, then the
+// accumulators are combined by doubling.
+template <typename G>
+G digit_sum(std::span<const MultiexpPair<G>> pairs) {
+  std::array<G, 8> bits;
+  bits.fill(G::identity());
+  G masked = G::identity();
+  for (const MultiexpPair<G>& pair : pairs) {
+    Repr repr = pair.first.to_repr();
+    for (size_t b = 0; b < 8; ++b) {
+      masked = G::conditional_select(G::identity(), pair.second,
+                                     Choice::from_bit(static_cast<uint8_t>((repr[0] >> b) & 1)));
+      bits[b] += masked;
+    }
+    wipe_value(repr);
+  }
+  G sum = bits[7];
+  for (size_t b = 7; b-- > 0;) sum = sum.double_() + bits[b];
+  masked = G::identity();
+  for (G& point : bits) point = G::identity();
+  return sum;
+}
+
+}  // namespace tape_detail
 
 template <PrimeField F>
 class VectorCommitmentTape {
@@ -158,6 +197,7 @@ class VectorCommitmentTape {
       block.push_back(values->trailing);
     }
     const Vec<Variable> slots = append_block(values ? block.data() : nullptr);
+    mark_digits(std::span<const Variable>(slots).first(kBits));
     DlogBlock<Parameters> out;
     for (size_t i = 0; i < kBits; ++i) out.digits[i] = slots[i];
     for (size_t i = kBits; i < 255; ++i) out.padding[i - kBits] = slots[i];
@@ -201,9 +241,10 @@ class VectorCommitmentTape {
 
   // The prover's commitment points, one per commitment in order: the sum of
   // its values times g_bold by position (a branch's only), plus its mask
-  // times h, by constant-time multi-exponentiation. Fatal when the mask
-  // count is not the commitment count, or a commitment holds more values
-  // than the generators.
+  // times h. Constant time in the values and masks: digits, which are below
+  // 256, by one masked addition per bit, every other value by Straus' method.
+  // Fatal when the mask count is not the commitment count, or a commitment
+  // holds more values than the generators.
   template <typename G>
     requires std::same_as<typename G::Scalar, F>
   Vec<G> commit(const Generators<G>& generators, std::span<const F> masks) const {
@@ -212,15 +253,26 @@ class VectorCommitmentTape {
     Vec<G> out;
     out.reserve(commitments_.size());
     SecretVec<MultiexpPair<G>> pairs;
+    SecretVec<MultiexpPair<G>> digits;
     for (size_t i = 0; i < commitments_.size(); ++i) {
       const SecretVec<F>& values = commitments_[i];
       if (values.size() > g_bold.size()) panic_index_out_of_bounds(g_bold.size(), values.size() - 1);
       pairs.clear();
+      digits.clear();
       pairs.reserve(values.size() + 1);
-      for (size_t k = 0; k < values.size(); ++k) pairs.emplace_back(values[k], g_bold[k]);
+      digits.reserve(values.size());
+      const Vec<std::pair<size_t, size_t>> no_ranges;
+      const Vec<std::pair<size_t, size_t>>& ranges = i < digit_ranges_.size() ? digit_ranges_[i] : no_ranges;
+      size_t next_range = 0;
+      for (size_t k = 0; k < values.size(); ++k) {
+        while (next_range < ranges.size() && ranges[next_range].second <= k) ++next_range;
+        const bool digit = next_range < ranges.size() && ranges[next_range].first <= k;
+        (digit ? digits : pairs).emplace_back(values[k], g_bold[k]);
+      }
       pairs.emplace_back(masks[i], generators.h());
-      out.push_back(multiexp<G>(pairs));
+      out.push_back(tape_detail::straus_sum<G>(pairs) + tape_detail::digit_sum<G>(digits));
       for (MultiexpPair<G>& pair : pairs) pair.first = F::ZERO;
+      for (MultiexpPair<G>& pair : digits) pair.first = F::ZERO;
     }
     return out;
   }
@@ -263,6 +315,19 @@ class VectorCommitmentTape {
     return out;
   }
 
+  // Records which positions hold digits, for commit.
+  void mark_digits(std::span<const Variable> digits) {
+    for (const Variable& v : digits) {
+      if (digit_ranges_.size() <= v.commitment) digit_ranges_.resize(v.commitment + 1);
+      Vec<std::pair<size_t, size_t>>& ranges = digit_ranges_[v.commitment];
+      if (!ranges.empty() && ranges.back().second == v.index) {
+        ranges.back().second = v.index + 1;
+      } else {
+        ranges.emplace_back(v.index, v.index + 1);
+      }
+    }
+  }
+
   template <DlogParameterSet Parameters>
   static void fill_divisor(SecretVec<F>& block, Poly<F> divisor) {
     static const SecretVec<F> kNoRow;
@@ -300,6 +365,8 @@ class VectorCommitmentTape {
 
   SecretVec<SecretVec<F>> commitments_;
   Vec<size_t> branch_lengths_;
+  // Per commitment, the ascending [first, end) position ranges of digits.
+  Vec<Vec<std::pair<size_t, size_t>>> digit_ranges_;
   size_t commitment_len_;
   size_t current_offset_ = 0;
 };

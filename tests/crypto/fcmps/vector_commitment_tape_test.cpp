@@ -164,17 +164,31 @@ TEST(VectorCommitmentTapeTest, CommitmentsAreTheWeightedSums) {
   tape.append_branch(38, std::span<const F1>(branch));
   const std::vector<F1> chunk = counting<F1>(128, 9);
   tape.append(chunk.data());
-  const std::array<F1, 2> masks = {F1::from_u64(3), F1::from_u64(4)};
+  // A dlog block straddling commitments 1 and 2, digits up to 255.
+  std::array<uint64_t, 253> digits;
+  for (size_t k = 0; k < digits.size(); ++k) digits[k] = (k * 37 + 11) % 256;
+  const std::array<F1, 2> padding = {F1::from_u64(1u << 20), -F1::ONE};
+  tape.append_dlog<Ed>(DlogBlockValues<F1, Ed>{digits, padding, F1::from_u64(999)});
+  const std::array<F1, 3> masks = {F1::from_u64(3), F1::from_u64(4), F1::from_u64(5)};
   const Vec<G> points = tape.commit(gens, masks);
-  ASSERT_EQ(points.size(), 2u);
+  ASSERT_EQ(points.size(), 3u);
+
   // g_bold[k] = (3 + k)·B and h = 2·B, so commitment = (sum v_k·(3 + k) + 2m)·B.
+  std::vector<F1> block(digits.size());
+  for (size_t k = 0; k < digits.size(); ++k) block[k] = F1::from_u64(digits[k]);
+  block.insert(block.end(), padding.begin(), padding.end());
+  block.push_back(F1::from_u64(999));
+  std::vector<F1> second = chunk;
+  second.insert(second.end(), block.begin(), block.begin() + 128);
+  const std::vector<F1> third(block.begin() + 128, block.end());
   const auto expected = [](const std::vector<F1>& values, uint64_t mask) {
     F1 sum = F1::from_u64(2 * mask);
     for (size_t k = 0; k < values.size(); ++k) sum += values[k] * F1::from_u64(3 + k);
     return G::generator() * sum;
   };
   EXPECT_EQ(points[0].to_bytes(), expected(branch, 3).to_bytes());
-  EXPECT_EQ(points[1].to_bytes(), expected(chunk, 4).to_bytes());
+  EXPECT_EQ(points[1].to_bytes(), expected(second, 4).to_bytes());
+  EXPECT_EQ(points[2].to_bytes(), expected(third, 5).to_bytes());
 }
 
 TEST(VectorCommitmentTapeDeathTest, Misuse) {
