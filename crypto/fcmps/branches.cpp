@@ -1,0 +1,215 @@
+#include "crypto/fcmps/branches.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <span>
+#include <utility>
+
+#include "crypto/divisors/ed25519.h"
+#include "platform/declassify.h"
+#include "platform/fatal.h"
+
+namespace fcmp {
+
+namespace {
+
+// Two branch values on their 32 in-memory bytes, in constant time.
+template <typename F>
+Choice same_value(const F& a, const F& b) {
+  const auto x = std::bit_cast<std::array<uint8_t, sizeof(F)>>(a);
+  const auto y = std::bit_cast<std::array<uint8_t, sizeof(F)>>(b);
+  return ct_eq_bytes(x.data(), y.data(), x.size());
+}
+
+template <typename F>
+bool same_branch(const SecretVec<F>& a, const SecretVec<F>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (!declassify(same_value(a[k], b[k]))) return false;
+  }
+  return true;
+}
+
+bool same_leaves(const SecretVec<Output>& a, const SecretVec<Output>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (!declassify(a[k].o.ct_eq(b[k].o))) return false;
+    if (!declassify(a[k].i.ct_eq(b[k].i))) return false;
+    if (!declassify(a[k].c.ct_eq(b[k].c))) return false;
+  }
+  return true;
+}
+
+// The tuple point's coordinates on Wei25519; none for the identity.
+std::optional<AffinePoint<FieldElement>> tuple_coordinates(const EdwardsPoint& point) {
+  const CtOption<AffinePoint<FieldElement>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(point);
+  if (!declassify(xy.is_some)) return std::nullopt;
+  return xy.value;
+}
+
+}  // namespace
+
+std::optional<Branches> Branches::new_(SecretVec<Path> paths) {
+  if (paths.empty()) return std::nullopt;
+  Path& first = paths.front();
+  const size_t h0 = first.c2_layers.size();
+  const size_t s0 = first.c1_layers.size();
+  if (h0 < s0 || h0 - s0 >= 2) return std::nullopt;
+
+  Branches result;
+  result.per_input.reserve(paths.size());
+  BranchesWithoutRootBranch first_branches;
+  if (h0 == 0) {
+    result.root.tag = RootBranch::Tag::Leaves;
+    result.root.leaves = std::move(first.leaves);
+  } else if (h0 == s0) {
+    result.root.tag = RootBranch::Tag::C1;
+    result.root.c1 = std::move(first.c1_layers.back());
+    first.c1_layers.pop_back();
+    first_branches.leaves = std::move(first.leaves);
+  } else {
+    result.root.tag = RootBranch::Tag::C2;
+    result.root.c2 = std::move(first.c2_layers.back());
+    first.c2_layers.pop_back();
+    first_branches.leaves = std::move(first.leaves);
+  }
+  first_branches.c2_layers = std::move(first.c2_layers);
+  first_branches.c1_layers = std::move(first.c1_layers);
+  result.per_input.emplace_back(first.output, std::move(first_branches));
+
+  for (size_t k = 1; k < paths.size(); ++k) {
+    Path& path = paths[k];
+    if (path.c1_layers.size() != s0 || path.c2_layers.size() != h0) return std::nullopt;
+    BranchesWithoutRootBranch branches;
+    switch (result.root.tag) {
+      case RootBranch::Tag::C1:
+        if (!same_branch(path.c1_layers.back(), result.root.c1)) return std::nullopt;
+        path.c1_layers.pop_back();
+        branches.leaves = std::move(path.leaves);
+        break;
+      case RootBranch::Tag::C2:
+        if (!same_branch(path.c2_layers.back(), result.root.c2)) return std::nullopt;
+        path.c2_layers.pop_back();
+        branches.leaves = std::move(path.leaves);
+        break;
+      case RootBranch::Tag::Leaves:
+        if (!same_leaves(path.leaves, result.root.leaves)) return std::nullopt;
+        break;
+    }
+    branches.c2_layers = std::move(path.c2_layers);
+    branches.c1_layers = std::move(path.c1_layers);
+    result.per_input.emplace_back(path.output, std::move(branches));
+  }
+  return result;
+}
+
+size_t Branches::c1_blind_count() const {
+  if (per_input.empty()) return 0;
+  const BranchesWithoutRootBranch& b = per_input.front().branches;
+  return checked_mul(per_input.size(), (b.leaves.has_value() ? 1 : 0) + b.c1_layers.size());
+}
+
+size_t Branches::c2_blind_count() const {
+  if (per_input.empty()) return 0;
+  return checked_mul(per_input.size(), per_input.front().branches.c2_layers.size());
+}
+
+std::variant<BranchesWithBlinds, FcmpError> Branches::blind(SecretVec<OutputBlinds> output_blinds,
+                                                            SecretVec<BranchBlind<SelenePoint>> c1_branch_blinds,
+                                                            SecretVec<BranchBlind<HeliosPoint>> c2_branch_blinds) && {
+  if (output_blinds.size() != per_input.size() || c1_branch_blinds.size() != c1_blind_count() ||
+      c2_branch_blinds.size() != c2_blind_count()) {
+    return FcmpError::incorrect_blind_count();
+  }
+
+  BranchesWithBlinds result;
+  result.per_input.reserve(per_input.size());
+  for (size_t k = 0; k < per_input.size(); ++k) {
+    const Output& output = per_input[k].output;
+    const OutputBlinds& blinds = output_blinds[k];
+    EdwardsPoint points[4] = {
+        output.o - blinds.o.scalar_mul_and_divisor.product,
+        output.i - blinds.i.scalar_mul_and_divisor_u.product,
+        blinds.i_blind_blind.scalar_mul_and_divisor.product - blinds.i.scalar_mul_and_divisor_v.product,
+        output.c - blinds.c.scalar_mul_and_divisor.product,
+    };
+    std::optional<AffinePoint<FieldElement>> xy[4];
+    for (size_t j = 0; j < 4; ++j) {
+      xy[j] = tuple_coordinates(points[j]);
+      if (!xy[j]) return FcmpError::point_is_identity();
+    }
+    for (EdwardsPoint& point : points) point.zeroize();
+    result.per_input.emplace_back(std::move(output_blinds[k]), std::move(per_input[k].branches), output,
+                                  Input{*xy[0], *xy[1], *xy[2], *xy[3]});
+  }
+  result.root = std::move(root);
+  result.c1_branch_blinds = std::move(c1_branch_blinds);
+  result.c2_branch_blinds = std::move(c2_branch_blinds);
+  return result;
+}
+
+namespace {
+
+// A copy of the branch padded with zeros to `width` values (a longer branch
+// is left as it is), laid on the tape.
+template <typename F>
+Vec<Variable> append_padded(VectorCommitmentTape<F>& tape, const SecretVec<F>& branch, size_t width) {
+  SecretVec<F> padded(branch);
+  if (padded.size() < width) padded.resize(width, F::ZERO);
+  return tape.append_branch(width, std::span<const F>(padded));
+}
+
+Vec<Variable> append_leaves(VectorCommitmentTape<FieldElement>& tape, const SecretVec<Output>& leaves) {
+  const SecretVec<FieldElement> values = flatten_leaves(leaves);
+  return tape.append_branch(BranchesWithBlinds::kLeafValues, std::span<const FieldElement>(values));
+}
+
+}  // namespace
+
+TranscriptedBranches BranchesWithBlinds::transcript_branches(VectorCommitmentTape<FieldElement>& c1_tape,
+                                                            VectorCommitmentTape<HelioseleneField>& c2_tape) const {
+  TranscriptedBranches result;
+  result.per_input.reserve(per_input.size());
+  for (const PerInput& input : per_input) {
+    TranscriptedBranchesPerInput branches;
+    if (input.branches.leaves) branches.c1_branches.push_back(append_leaves(c1_tape, *input.branches.leaves));
+    for (const C1Branch& layer : input.branches.c1_layers) {
+      branches.c1_branches.push_back(append_padded(c1_tape, layer, kC1Width));
+    }
+    for (const C2Branch& layer : input.branches.c2_layers) {
+      branches.c2_branches.push_back(append_padded(c2_tape, layer, kC2Width));
+    }
+    result.per_input.push_back(std::move(branches));
+  }
+  switch (root.tag) {
+    case RootBranch::Tag::Leaves:
+      result.root = append_leaves(c1_tape, root.leaves);
+      break;
+    case RootBranch::Tag::C1:
+      result.root = append_padded(c1_tape, root.c1, kC1Width);
+      break;
+    case RootBranch::Tag::C2:
+      result.root = append_padded(c2_tape, root.c2, kC2Width);
+      break;
+  }
+  return result;
+}
+
+SecretVec<FieldElement> flatten_leaves(const SecretVec<Output>& leaves) {
+  constexpr size_t kLeafValues = BranchesWithBlinds::kLeafValues;
+  SecretVec<FieldElement> values;
+  values.reserve(std::max(kLeafValues, checked_mul(leaves.size(), 6)));
+  for (const Output& output : leaves) {
+    for (const EdwardsPoint* point : {&output.o, &output.i, &output.c}) {
+      const CtOption<AffinePoint<FieldElement>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(*point);
+      if (!declassify(xy.is_some)) panic("called `Option::unwrap()` on a `None` value");
+      values.push_back(xy.value.x);
+      values.push_back(xy.value.y);
+    }
+  }
+  if (values.size() < kLeafValues) values.resize(kLeafValues, FieldElement::ZERO);
+  return values;
+}
+
+}  // namespace fcmp
