@@ -1,5 +1,6 @@
-// Blind preparation: each blind scalar decomposed and multiplied, with its
-// divisor, against its generator, and the four of an output bundled.
+// The blinds of a re-randomised output: taken out of its 256 bytes, each
+// decomposed and multiplied, with its divisor, against its generator, and
+// the four of an output bundled.
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "crypto/fcmps/output_blinds.h"
 #include "input-proofs/compressed_point.h"
 #include "input-proofs/generators/ed25519_generators.h"
+#include "input-proofs/sal/rerandomized_output.h"
 #include "platform/fatal.h"
 #include "platform/once.h"
 #include "src/fcmp_pp/blind_objects.h"
@@ -57,6 +59,22 @@ int prepare_blind(const uint8_t* scalar, fcmp_pp_prepared_blind** out, Generator
   return 0;
 }
 
+// Reads the 256 bytes as a re-randomised output and writes the blind
+// `take` gives of it as its canonical encoding; -1 when they do not read.
+// The read output wipes its scalars when it is dropped.
+template <typename Take>
+int extract_blind(const uint8_t* rerandomized_output, uint8_t* blind_out, Take take) {
+  ByteReader reader{rerandomized_output, RerandomizedOutput::kSize};
+  const ReadResult<RerandomizedOutput> read = RerandomizedOutput::read(reader);
+  if (!read.is_ok()) return -1;
+  Scalar blind = take(read.value());
+  Repr bytes = blind.to_repr();
+  for (size_t k = 0; k < bytes.size(); ++k) blind_out[k] = bytes[k];
+  wipe_value(bytes);
+  wipe_value(blind);
+  return 0;
+}
+
 }  // namespace
 }  // namespace fcmp::c_interface
 
@@ -64,6 +82,34 @@ using fcmp::c_interface::delete_object;
 using fcmp::c_interface::new_object;
 
 extern "C" {
+
+int o_blind(const uint8_t rerandomized_output[256], uint8_t o_blind_out[32]) noexcept {
+  return fcmp::c_interface::boundary([&] {
+    return fcmp::c_interface::extract_blind(rerandomized_output, o_blind_out,
+                                            [](const fcmp::RerandomizedOutput& r) { return r.o_blind(); });
+  });
+}
+
+int i_blind(const uint8_t rerandomized_output[256], uint8_t i_blind_out[32]) noexcept {
+  return fcmp::c_interface::boundary([&] {
+    return fcmp::c_interface::extract_blind(rerandomized_output, i_blind_out,
+                                            [](const fcmp::RerandomizedOutput& r) { return r.i_blind(); });
+  });
+}
+
+int i_blind_blind(const uint8_t rerandomized_output[256], uint8_t i_blind_blind_out[32]) noexcept {
+  return fcmp::c_interface::boundary([&] {
+    return fcmp::c_interface::extract_blind(rerandomized_output, i_blind_blind_out,
+                                            [](const fcmp::RerandomizedOutput& r) { return r.r_r_i; });
+  });
+}
+
+int c_blind(const uint8_t rerandomized_output[256], uint8_t c_blind_out[32]) noexcept {
+  return fcmp::c_interface::boundary([&] {
+    return fcmp::c_interface::extract_blind(rerandomized_output, c_blind_out,
+                                            [](const fcmp::RerandomizedOutput& r) { return r.c_blind(); });
+  });
+}
 
 int blind_o_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept {
   return fcmp::c_interface::boundary([&] {

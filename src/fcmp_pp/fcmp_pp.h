@@ -156,6 +156,18 @@ int fcmp_pp_prove_sal(const uint8_t *message, const uint8_t *x, const uint8_t *y
 
 /* ---- Blinds -------------------------------------------------------------- */
 
+/* The four blinds the membership proof needs, taken out of a 256-byte
+ * re-randomised output (as rerandomize_output writes it) as canonical 32-byte
+ * scalars: o_blind = -r_o, i_blind = -r_i, i_blind_blind = r_r_i and
+ * c_blind = -r_c. Neither pointer is tested; the output is written only on
+ * success. Codes:
+ *   -1  the 256 bytes are not a re-randomised output (a point that does not
+ *       decode strictly or canonically, or a scalar not below the order) */
+int o_blind(const uint8_t rerandomized_output[256], uint8_t o_blind_out[32]) FCMP_PP_NOEXCEPT;
+int i_blind(const uint8_t rerandomized_output[256], uint8_t i_blind_out[32]) FCMP_PP_NOEXCEPT;
+int i_blind_blind(const uint8_t rerandomized_output[256], uint8_t i_blind_blind_out[32]) FCMP_PP_NOEXCEPT;
+int c_blind(const uint8_t rerandomized_output[256], uint8_t c_blind_out[32]) FCMP_PP_NOEXCEPT;
+
 /* Preparation of the four blind scalars of a re-randomised output for
  * proving: each is decomposed and multiplied, with the divisor of that
  * multiplication, against its generator (o and i_blind_blind against T, i

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "crypto/divisors/ed25519.h"
 #include "crypto/ed25519/edwards_point.h"
+#include "crypto/fcmps/branches.h"
 #include "crypto/ed25519/scalar.h"
 #include "input-proofs/generator_t.h"
 #include "input-proofs/generators/ed25519_generators.h"
@@ -145,6 +147,144 @@ TEST(BlindPreparationTest, OutputBlindsOutliveTheirSources) {
   EXPECT_TRUE(got.c.scalar_mul_and_divisor.x == expected.c.scalar_mul_and_divisor.x);
   EXPECT_TRUE(std::equal(got.c.decomposition.digits().begin(), got.c.decomposition.digits().end(),
                          expected.c.decomposition.digits().begin()));
+  destroy_output_blinds(blinds);
+}
+
+}  // namespace
+
+namespace {
+
+using Rerandomized = std::array<uint8_t, 256>;
+
+fcmp_pp_output_tuple output_tuple(uint64_t seed) {
+  fcmp_pp_output_tuple tuple;
+  const EdwardsPoint points[3] = {EdwardsPoint::generator() * scalar_of(random_scalar_bytes(seed)),
+                                  EdwardsPoint::generator() * scalar_of(random_scalar_bytes(seed + 1)),
+                                  EdwardsPoint::generator() * scalar_of(random_scalar_bytes(seed + 2))};
+  for (size_t k = 0; k < 3; ++k) {
+    const fcmp::Repr r = points[k].to_bytes();
+    std::copy(r.begin(), r.end(), tuple.bytes + 32 * k);
+  }
+  return tuple;
+}
+
+EdwardsPoint point_at(const uint8_t* bytes) {
+  fcmp::Repr r;
+  std::copy_n(bytes, 32, r.begin());
+  return EdwardsPoint::from_bytes(r).value;
+}
+
+Rerandomized rerandomized(uint64_t seed) {
+  const fcmp_pp_output_tuple tuple = output_tuple(seed);
+  Rerandomized out;
+  EXPECT_EQ(rerandomize_output(tuple, out.data()), 0);
+  return out;
+}
+
+Scalar scalar_at(const Rerandomized& r, size_t offset) {
+  Bytes32 b;
+  std::copy_n(r.begin() + offset, 32, b.begin());
+  return scalar_of(b);
+}
+
+using Extractor = int (*)(const uint8_t*, uint8_t*);
+
+// o, i and c are the negations of r_o, r_i and r_c; i_blind_blind is r_r_i
+// as stored.
+TEST(BlindExtractionTest, BlindsOfARerandomisedOutput) {
+  const Rerandomized r = rerandomized(50);
+  struct Case {
+    const char* name;
+    Extractor extract;
+    size_t offset;
+    bool negated;
+  };
+  for (const Case& c : {Case{"o", o_blind, 128, true}, Case{"i", i_blind, 160, true},
+                        Case{"i_blind_blind", i_blind_blind, 192, false}, Case{"c", c_blind, 224, true}}) {
+    SCOPED_TRACE(c.name);
+    Bytes32 out{};
+    ASSERT_EQ(c.extract(r.data(), out.data()), 0);
+    const Scalar stored = scalar_at(r, c.offset);
+    EXPECT_TRUE(scalar_of(out) == (c.negated ? -stored : stored));
+  }
+}
+
+// Bytes that are no re-randomised output give -1 from all four and leave
+// the output untouched: a point encoded non-canonically (y + p for the
+// identity's y = 1) or not on the curve, a scalar of l.
+TEST(BlindExtractionTest, UnreadableOutputsGiveMinusOne) {
+  const Rerandomized valid = rerandomized(60);
+  std::vector<Rerandomized> broken(3, valid);
+  const Bytes32 identity_plus_p = bytes_of_hex("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f");
+  std::copy(identity_plus_p.begin(), identity_plus_p.end(), broken[0].begin() + 32);
+  const Bytes32 off_curve = bytes_of_hex("0200000000000000000000000000000000000000000000000000000000000000");
+  std::copy(off_curve.begin(), off_curve.end(), broken[1].begin() + 96);
+  const Bytes32 l = bytes_of_hex(kRefused[1]);
+  std::copy(l.begin(), l.end(), broken[2].begin() + 192);
+  for (const Rerandomized& bytes : broken) {
+    for (const Extractor extract : {o_blind, i_blind, i_blind_blind, c_blind}) {
+      Bytes32 out;
+      out.fill(0xa5);
+      EXPECT_EQ(extract(bytes.data(), out.data()), -1);
+      for (const uint8_t b : out) ASSERT_EQ(b, 0xa5);
+    }
+  }
+}
+
+// A zero r_o extracts as zero, which is no blind.
+TEST(BlindExtractionTest, ZeroBlindIsExtractedButNotPrepared) {
+  Rerandomized r = rerandomized(70);
+  std::fill(r.begin() + 128, r.begin() + 160, 0);
+  Bytes32 out;
+  out.fill(0xa5);
+  ASSERT_EQ(o_blind(r.data(), out.data()), 0);
+  for (const uint8_t b : out) EXPECT_EQ(b, 0);
+  fcmp_pp_prepared_blind* prepared = nullptr;
+  EXPECT_EQ(blind_o_blind(out.data(), &prepared), -2);
+  EXPECT_EQ(prepared, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The host's road: re-randomise, extract and prepare the four blinds; the
+// prover's tuple from those blinds is the one the re-randomisation wrote.
+TEST(BlindExtractionTest, PreparedBlindsRebuildTheRerandomisedTuple) {
+  const fcmp_pp_output_tuple tuple = output_tuple(80);
+  Rerandomized r;
+  ASSERT_EQ(rerandomize_output(tuple, r.data()), 0);
+  Bytes32 o{}, i{}, rr{}, c{};
+  ASSERT_EQ(o_blind(r.data(), o.data()), 0);
+  ASSERT_EQ(i_blind(r.data(), i.data()), 0);
+  ASSERT_EQ(i_blind_blind(r.data(), rr.data()), 0);
+  ASSERT_EQ(c_blind(r.data(), c.data()), 0);
+  fcmp_pp_prepared_blind *po = nullptr, *pr = nullptr, *pc = nullptr;
+  fcmp_pp_i_blind* pi = nullptr;
+  ASSERT_EQ(blind_o_blind(o.data(), &po), 0);
+  ASSERT_EQ(blind_i_blind(i.data(), &pi), 0);
+  ASSERT_EQ(blind_i_blind_blind(rr.data(), &pr), 0);
+  ASSERT_EQ(blind_c_blind(c.data(), &pc), 0);
+  fcmp_pp_output_blinds* blinds = nullptr;
+  ASSERT_EQ(output_blinds_new(po, pi, pr, pc, &blinds), 0);
+
+  const fcmp::Output output{point_at(tuple.bytes), point_at(tuple.bytes + 32), point_at(tuple.bytes + 64)};
+  fcmp::SecretVec<fcmp::Path> paths;
+  paths.push_back(fcmp::Path(fcmp::SecretVec<fcmp::Output>{output}, {}, {}, output));
+  std::optional<fcmp::Branches> branches = fcmp::Branches::new_(std::move(paths));
+  ASSERT_TRUE(branches.has_value());
+  auto result = std::move(*branches).blind(fcmp::SecretVec<fcmp::OutputBlinds>{blinds->blinds}, {}, {});
+  ASSERT_TRUE(std::holds_alternative<fcmp::BranchesWithBlinds>(result));
+  const fcmp::Input& input = std::get<fcmp::BranchesWithBlinds>(result).per_input.at(0).input;
+  const fcmp::AffinePoint<fcmp::FieldElement>* got[4] = {&input.o_tilde, &input.i_tilde, &input.r, &input.c_tilde};
+  for (size_t k = 0; k < 4; ++k) {
+    const auto expected = fcmp::DivisorCurveAdapter<EdwardsPoint>::to_xy(point_at(r.data() + 32 * k)).value;
+    EXPECT_TRUE(got[k]->x == expected.x && got[k]->y == expected.y) << k;
+  }
+  destroy_blinded_o_blind(po);
+  destroy_blinded_i_blind(pi);
+  destroy_blinded_i_blind_blind(pr);
+  destroy_blinded_c_blind(pc);
   destroy_output_blinds(blinds);
 }
 
