@@ -204,6 +204,53 @@ void destroy_output_blinds(fcmp_pp_output_blinds *blinds) FCMP_PP_NOEXCEPT;
 
 /* ---- Paths, branch blinds and prove inputs ------------------------------- */
 
+/* One layer's branch: count consecutive 32-byte scalars in the in-memory form
+ * of the layer's curve (Helios scalars for a Helios layer, Selene scalars for
+ * a Selene layer). values is not read when count is 0 and may then be null. */
+typedef struct fcmp_pp_scalar_slice {
+  const uint8_t *values;
+  size_t count;
+} fcmp_pp_scalar_slice;
+
+/* One input's path: its leaf chunk (n_leaves outputs), the index of its own
+ * output there, and the branches above the chunk, bottom first, first a
+ * Helios layer, then a Selene layer, and so on; the topmost is the branch
+ * hashed into the root. The layers are copied unchecked (proving checks that
+ * the paths fit together). Outputs are read one at a time, O, I, C each by
+ * decompression into the prime-order subgroup (a non-canonical encoding is
+ * accepted). Codes, in order:
+ *   -1  path_out is null           -2  output_index >= n_leaves
+ *   -3  an output's O does not decode
+ *   -4  its I does not decode      -5  its C does not decode
+ *   -6  its O, I or C is the identity
+ * A path names the output being spent and is wiped on release. */
+int path_new(const fcmp_pp_output_tuple *leaves, size_t n_leaves, size_t output_index,
+             const fcmp_pp_scalar_slice *helios_layers, size_t n_helios_layers,
+             const fcmp_pp_scalar_slice *selene_layers, size_t n_selene_layers,
+             fcmp_pp_path **path_out) FCMP_PP_NOEXCEPT;
+
+/* Release a path; null is ignored. */
+void destroy_path(fcmp_pp_path *path) FCMP_PP_NOEXCEPT;
+
+/* Release a branch blind, wiping it; null is ignored. */
+void destroy_selene_branch_blind(fcmp_pp_selene_branch_blind *blind) FCMP_PP_NOEXCEPT;
+void destroy_helios_branch_blind(fcmp_pp_helios_branch_blind *blind) FCMP_PP_NOEXCEPT;
+
+/* Bundles deep copies of an input's path, output blinds and branch blinds
+ * (Selene first, then Helios, each in array order; an input of an L-layer
+ * tree needs floor(L/2) Selene and floor((L-1)/2) Helios blinds, which
+ * proving checks). The arguments stay the caller's and may be released at
+ * once; path, output_blinds and the n_selene and n_helios handles must be
+ * live objects (not tested; an array is not read when its count is 0).
+ * Codes: -1 prove_input_out is null. */
+int fcmp_pp_prove_input_new(const fcmp_pp_path *path, const fcmp_pp_output_blinds *output_blinds,
+                            const fcmp_pp_selene_branch_blind *const *selene_branch_blinds, size_t n_selene,
+                            const fcmp_pp_helios_branch_blind *const *helios_branch_blinds, size_t n_helios,
+                            fcmp_pp_prove_input **prove_input_out) FCMP_PP_NOEXCEPT;
+
+/* Release a prove input, wiping it; null is ignored. */
+void destroy_fcmp_pp_prove_input(fcmp_pp_prove_input *prove_input) FCMP_PP_NOEXCEPT;
+
 /* ---- Membership proving -------------------------------------------------- */
 
 /* ---- Verification -------------------------------------------------------- */

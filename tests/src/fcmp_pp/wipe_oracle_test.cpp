@@ -18,6 +18,7 @@
 #include "crypto/ed25519/scalar.h"
 #include "src/fcmp_pp/blind_objects.h"
 #include "src/fcmp_pp/fcmp_pp.h"
+#include "src/fcmp_pp/prove_input.h"
 #include "support/test_support.h"
 
 extern "C" void __libc_free(void* p);
@@ -139,6 +140,51 @@ TEST(WipeTest, ReleasedBlindsLeaveNoSecretBehind) {
   EXPECT_EQ(leaked_by(all, [&] { held.reset(); }), std::vector<std::string>{});
   // The bundle holds copies of all four.
   EXPECT_EQ(leaked_by(all, [&] { destroy_output_blinds(blinds); }), std::vector<std::string>{});
+}
+
+// A path names the output being spent: its points and its layers are gone
+// after release, and so is everything a prove input copied.
+TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
+  fcmp_pp_output_tuple leaves[2];
+  for (size_t k = 0; k < 2; ++k) {
+    for (size_t f = 0; f < 3; ++f) {
+      const fcmp::Repr r = (fcmp::EdwardsPoint::generator() * fcmp::Scalar::from_repr(scalar_bytes(40 + 3 * k + f)).value).to_bytes();
+      std::memcpy(leaves[k].bytes + 32 * f, r.data(), 32);
+    }
+  }
+  std::array<uint8_t, 64> layer;
+  for (size_t k = 0; k < layer.size(); ++k) layer[k] = static_cast<uint8_t>(0x40 + k);
+  const fcmp_pp_scalar_slice helios[1] = {{layer.data(), 2}};
+  fcmp_pp_path* path = nullptr;
+  ASSERT_EQ(path_new(leaves, 2, 1, helios, 1, nullptr, 0, &path), 0);
+
+  const auto s = scalar_bytes(50);
+  fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
+  fcmp_pp_i_blind* i = nullptr;
+  ASSERT_EQ(blind_o_blind(s.data(), &o), 0);
+  ASSERT_EQ(blind_i_blind(s.data(), &i), 0);
+  ASSERT_EQ(blind_i_blind_blind(s.data(), &r), 0);
+  ASSERT_EQ(blind_c_blind(s.data(), &c), 0);
+  fcmp_pp_output_blinds* blinds = nullptr;
+  ASSERT_EQ(output_blinds_new(o, i, r, c, &blinds), 0);
+  fcmp_pp_prove_input* input = nullptr;
+  ASSERT_EQ(fcmp_pp_prove_input_new(path, blinds, nullptr, 0, nullptr, 0, &input), 0);
+
+  std::vector<Secret> path_secrets;
+  path_secrets.push_back({"output.o", raw(path->path.output.o)});
+  path_secrets.push_back({"leaf0.c", raw(path->path.leaves[0].c)});
+  path_secrets.push_back({"layer", std::vector<uint8_t>(layer.begin(), layer.end())});
+  std::vector<Secret> input_secrets = path_secrets;
+  add_decomposition(input_secrets, "o", o->blind.decomposition);
+  add_multiplication(input_secrets, "c", c->blind.scalar_mul_and_divisor);
+
+  destroy_blinded_o_blind(o);
+  destroy_blinded_i_blind(i);
+  destroy_blinded_i_blind_blind(r);
+  destroy_blinded_c_blind(c);
+  destroy_output_blinds(blinds);
+  EXPECT_EQ(leaked_by(path_secrets, [&] { destroy_path(path); }), std::vector<std::string>{});
+  EXPECT_EQ(leaked_by(input_secrets, [&] { destroy_fcmp_pp_prove_input(input); }), std::vector<std::string>{});
 }
 
 }  // namespace
