@@ -110,7 +110,9 @@ TEST(BranchesTest, MergingPathsBelowTheirRoot) {
       const auto& input = branches->per_input[k];
       // Each input keeps its own leaf chunk unless the chunk is the root.
       EXPECT_EQ(input.branches.leaves.has_value(), c.root != RootBranch::Tag::Leaves);
-      if (input.branches.leaves) EXPECT_TRUE((*input.branches.leaves)[0].o == output((k + 1) * 50).o);
+      if (input.branches.leaves) {
+        EXPECT_TRUE((*input.branches.leaves)[0].o == output((k + 1) * 50).o);
+      }
       EXPECT_TRUE(input.output.c == output((k + 1) * 50 + 1).c);
     }
   }
