@@ -20,7 +20,10 @@
  *  - Nothing is thrown across this interface. Broken internal invariants,
  *    allocation failure and failed construction of the fixed parameters end
  *    the process with one diagnostic on standard error; no host input can
- *    reach them.
+ *    reach them. Counts and layer numbers are checked before anything is
+ *    sized from them: a count no proof can have gives 0 from the size
+ *    queries and a failure from the functions that read proofs, which
+ *    allocate nothing for more bytes than the host passed.
  *  - Every function runs on the calling thread; the library starts none.
  *
  * In-memory forms: Helios and Selene scalars cross as 32 bytes and points as
