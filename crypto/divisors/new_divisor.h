@@ -179,6 +179,41 @@ SecretVec<LineRecord<CoordinateField<P>>> line_records(std::span<const PointPair
   return records;
 }
 
+// One node of the merge tree: the line divisor of one record, the product
+// of two records' lines merged with a third record, or the merge of two
+// nodes' divisors with a record. Indices are into the records (Line,
+// LinePair) or into the plan (Merge).
+struct MergeNode {
+  enum class Kind : uint8_t { Line, LinePair, Merge };
+  Kind kind;
+  size_t first;
+  size_t second;
+  size_t record;
+};
+
+// The divisor of one node of the plan, its children evaluated first, so at
+// most one finished divisor per level of the tree is alive at a time.
+template <PrimeField F>
+Divisor<F> evaluate_merge(std::span<const MergeNode> plan, size_t node, std::span<const LineRecord<F>> records,
+                          std::span<const F> modulus, std::span<F> pending) {
+  const MergeNode& n = plan[node];
+  switch (n.kind) {
+    case MergeNode::Kind::Line:
+      return Divisor<F>::from_small(records[n.first].line, modulus.size());
+    case MergeNode::Kind::LinePair:
+      return Divisor<F>::from_line_product(records[n.first].line, records[n.second].line, modulus)
+          .times_line(records[n.record].line, modulus)
+          .defer_division(records[n.record].denominators, pending);
+    case MergeNode::Kind::Merge:
+      break;
+  }
+  Divisor<F> a = evaluate_merge(plan, n.first, records, modulus, pending);
+  Divisor<F> b = evaluate_merge(plan, n.second, records, modulus, pending);
+  return std::move(a)
+      .product_with_line(std::move(b), records[n.record].line, modulus)
+      .defer_division(records[n.record].denominators, pending);
+}
+
 // The tree of merges over the line records, in their order: the first
 // `first_level` records become line divisors on the domain of the modulus;
 // then, level by level, an odd last divisor moves unchanged to the front of
@@ -190,45 +225,46 @@ SecretVec<LineRecord<CoordinateField<P>>> line_records(std::span<const PointPair
 // of one per merge.
 //
 // The first level's merges multiply two lines, whose product is formed
-// directly (from_line_product) rather than from two line divisors.
+// directly (from_line_product) rather than from two line divisors. The
+// tree's shape depends only on `first_level`: it is planned first and then
+// evaluated depth first, which keeps a handful of divisors alive instead of
+// a whole level.
 template <PrimeField F>
 Divisor<F> merge_tree(std::span<const LineRecord<F>> records, size_t first_level, std::span<const F> modulus,
                       std::span<F> pending) {
-  Vec<Divisor<F>> divisors;
-  divisors.reserve(first_level / 2 + 1);
+  Vec<MergeNode> plan;
+  plan.reserve(first_level);
+  Vec<size_t> level;
+  level.reserve(first_level / 2 + 1);
   size_t lines = first_level;
   size_t next_record = first_level;
-  if (lines == 1) return Divisor<F>::from_small(records[0].line, modulus.size());
   if (lines % 2 == 1) {
-    divisors.push_back(Divisor<F>::from_small(records[lines - 1].line, modulus.size()));
+    plan.push_back({MergeNode::Kind::Line, lines - 1, 0, 0});
+    level.push_back(plan.size() - 1);
     --lines;
   }
   for (; lines >= 2; lines -= 2) {
-    const LineRecord<F>& record = records[next_record++];
-    divisors.push_back(Divisor<F>::from_line_product(records[lines - 1].line, records[lines - 2].line, modulus)
-                           .times_line(record.line, modulus)
-                           .defer_division(record.denominators, pending));
+    plan.push_back({MergeNode::Kind::LinePair, lines - 1, lines - 2, next_record++});
+    level.push_back(plan.size() - 1);
   }
-  while (divisors.size() >= 2) {
-    Vec<Divisor<F>> next;
-    next.reserve(divisors.size() / 2 + 1);
-    if (divisors.size() % 2 == 1) {
-      next.push_back(std::move(divisors.back()));
-      divisors.pop_back();
+  while (level.size() >= 2) {
+    Vec<size_t> next;
+    next.reserve(level.size() / 2 + 1);
+    if (level.size() % 2 == 1) {
+      next.push_back(level.back());
+      level.pop_back();
     }
-    while (!divisors.empty()) {
-      Divisor<F> a = std::move(divisors.back());
-      divisors.pop_back();
-      Divisor<F> b = std::move(divisors.back());
-      divisors.pop_back();
-      const LineRecord<F>& record = records[next_record++];
-      next.push_back(std::move(a)
-                         .product_with_line(std::move(b), record.line, modulus)
-                         .defer_division(record.denominators, pending));
+    while (!level.empty()) {
+      const size_t a = level.back();
+      level.pop_back();
+      const size_t b = level.back();
+      level.pop_back();
+      plan.push_back({MergeNode::Kind::Merge, a, b, next_record++});
+      next.push_back(plan.size() - 1);
     }
-    divisors = std::move(next);
+    level = std::move(next);
   }
-  return std::move(divisors.front());
+  return evaluate_merge<F>(std::span<const MergeNode>(plan), level.front(), records, modulus, pending);
 }
 
 }  // namespace divisor_detail
@@ -296,13 +332,15 @@ bool build_divisor(std::span<const Projective<P>> points, const Interpolator<Coo
 }
 
 // Scratch bytes that cover one construction on a domain of `domain` points:
-// the pair tree and its line records, and the merge tree's evaluation
-// lists with the interpolation's. Measured use, with room to spare; a
-// shortfall only sends the excess to the heap.
+// the pair tree and its line records, then the merge tree's evaluation
+// lists with the interpolation's. Measured use (about 350 KB for each
+// curve), with room to spare, and below the size from which the platform
+// heaps map every block afresh; a shortfall only sends the excess to the
+// heap.
 template <DivisorCurve P>
 constexpr size_t scratch_bytes(size_t domain) {
   constexpr size_t kPoints = DivisorCurveAdapter<P>::DIVISOR_POINTS;
-  return (kPoints * 24 + domain * 160) * sizeof(CoordinateField<P>);
+  return (kPoints * 40 + domain * 16) * sizeof(CoordinateField<P>);
 }
 
 }  // namespace divisor_detail

@@ -184,6 +184,30 @@ TYPED_TEST(NewDivisorTest, ScalarMultiplicationDivisorsMatchTheOracle) {
   }
 }
 
+// One construction fits the scratch arena new_divisor reserves for it, so
+// none of its lists goes to the heap.
+TYPED_TEST(NewDivisorTest, ConstructionFitsItsScratchArena) {
+  using P = typename TypeParam::Point;
+  using F = CoordinateField<P>;
+  constexpr size_t kPoints = DivisorCurveAdapter<P>::DIVISOR_POINTS;
+  const auto& basis = DivisorCurveAdapter<P>::interpolator_for_scalar_mul();
+  fcmp::test::DeterministicRandom rng(11);
+  const auto decomposition = fcmp::ScalarDecomposition<typename P::Scalar>::new_(P::Scalar::random(rng));
+  const SecretVec<Projective<P>> points = scalar_mul_points(P::generator(), *decomposition);
+  Poly<F> poly;
+  poly.x_coefficients.resize(kPoints / 2);
+  poly.y_coefficients.resize(1);
+  poly.yx_coefficients.emplace_back(kPoints / 2 - 2);
+  fcmp::ScratchArena arena(fcmp::divisor_detail::scratch_bytes<P>(basis.size()));
+  {
+    const fcmp::ScratchScope scope(arena);
+    ASSERT_TRUE(fcmp::divisor_detail::build_divisor<P>(std::span<const Projective<P>>(points), basis, poly));
+  }
+  EXPECT_EQ(arena.overflows(), 0u);
+  EXPECT_LT(arena.used(), size_t{500} * 1024);
+  EXPECT_TRUE(poly.x_coefficients == fcmp::new_divisor<P>(std::span<const Projective<P>>(points), basis)->x_coefficients);
+}
+
 // Lists with no divisor: the wrong length, a sum other than the identity,
 // and an identity among points that still sum to the identity.
 TYPED_TEST(NewDivisorTest, ListsWithoutADivisorGiveNone) {
