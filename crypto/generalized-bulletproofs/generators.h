@@ -12,11 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -160,28 +158,46 @@ class Generators {
 
 namespace generators_detail {
 
-// Point encodings are effectively uniform: folding their words is a fine
-// hash for the (public) duplicate check.
-struct ReprHash {
-  size_t operator()(const Repr& r) const {
-    uint64_t acc = 0;
-    for (size_t i = 0; i < 32; i += 8) {
-      uint64_t word;
-      std::memcpy(&word, r.data() + i, 8);
-      acc ^= word;
-    }
-    return static_cast<size_t>(acc ^ (acc >> 32));
-  }
-};
+// The encodings met so far, for the duplicate check: open addressing over
+// a power-of-two table at most two thirds full, so a set of 2^17 generators
+// costs no allocation per encoding. Point encodings are effectively uniform
+// (and public), so their first word is a fine hash.
+class ReprSet {
+ public:
+  // Room for `capacity` encodings; one more is fatal.
+  explicit ReprSet(size_t capacity)
+      : slots_(std::bit_ceil(checked_add(capacity, capacity / 2 + 1))), used_(slots_.size(), 0), capacity_(capacity) {}
 
-using ReprSet = std::unordered_set<Repr, ReprHash, std::equal_to<Repr>, HeapAllocator<Repr>>;
+  // Adds r; false when it was already present.
+  bool insert(const Repr& r) {
+    const size_t mask = slots_.size() - 1;
+    uint64_t word;
+    std::memcpy(&word, r.data(), sizeof(word));
+    size_t i = static_cast<size_t>(word ^ (word >> 32)) & mask;
+    while (used_[i] != 0) {
+      if (slots_[i] == r) return false;
+      i = (i + 1) & mask;
+    }
+    if (count_ == capacity_) panic("generator set exceeds its duplicate-check capacity");
+    ++count_;
+    slots_[i] = r;
+    used_[i] = 1;
+    return true;
+  }
+
+ private:
+  Vec<Repr> slots_;
+  Vec<uint8_t> used_;
+  size_t capacity_;
+  size_t count_ = 0;
+};
 
 // Adds a non-identity generator's encoding to the set; the first failure
 // in check order, if any.
 template <Group G>
 std::optional<GeneratorsError> admit(ReprSet& seen, const G& point) {
   if (point.is_identity().unwrap_u8() == 1) return GeneratorsError::IdentityPoint;
-  if (!seen.insert(point.to_bytes()).second) return GeneratorsError::DuplicatedGenerator;
+  if (!seen.insert(point.to_bytes_vartime())) return GeneratorsError::DuplicatedGenerator;
   return std::nullopt;
 }
 
@@ -195,10 +211,9 @@ GeneratorsResult<G> Generators<G>::new_(const G& g, const G& h, Vec<G> g_bold, V
   const size_t n = g_bold.size();
   if (!std::has_single_bit(n)) return GeneratorsError::NotPowerOfTwo;
 
-  generators_detail::ReprSet seen;
-  seen.reserve(checked_add(checked_mul(n, 2), 2));
+  generators_detail::ReprSet seen(checked_add(checked_mul(n, 2), 2));
   if (g.is_identity().unwrap_u8() == 1) return GeneratorsError::IdentityPoint;
-  if (!seen.insert(g.to_bytes()).second) panic("g was prior present in empty set");
+  if (!seen.insert(g.to_bytes_vartime())) panic("g was prior present in empty set");
   if (auto e = admit(seen, h)) return *e;
   for (const G& point : g_bold) {
     if (auto e = admit(seen, point)) return *e;

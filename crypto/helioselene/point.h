@@ -150,6 +150,15 @@ struct WeierstrassPoint {
     return out;
   }
 
+  // to_bytes for a public point: the same bytes, with no inversion when Z
+  // is already one. Variable time in whether Z is one.
+  Repr to_bytes_vartime() const {
+    if (in_memory(z).ct_eq(in_memory(Base::ONE)).unwrap_u8() == 0) return to_bytes();
+    Repr out = x.to_repr();
+    out[31] |= static_cast<uint8_t>(y.is_odd().unwrap_u8() << 7);
+    return out;
+  }
+
   // Strict decoding: valid exactly for the encodings to_bytes produces, so
   // each point has one. Rejected: x not below the modulus, x with no y, and
   // bit 255 set where x or y is zero. When invalid the value is

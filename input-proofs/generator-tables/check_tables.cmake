@@ -1,0 +1,26 @@
+# Compares the SHA-256 of each generated table with its committed value and
+# deletes the tables on any mismatch, so that a wrong table never stays in
+# the build tree looking up to date.
+#   cmake -DHASHES=<tables.sha256> -DDIR=<table directory> -P check_tables.cmake
+file(STRINGS ${HASHES} lines REGEX "^[0-9a-f]+  [a-z_.]+$")
+list(LENGTH lines count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no table hashes in ${HASHES}")
+endif()
+set(failed FALSE)
+foreach(line ${lines})
+  string(REGEX REPLACE "^([0-9a-f]+)  (.*)$" "\\1" expected ${line})
+  string(REGEX REPLACE "^([0-9a-f]+)  (.*)$" "\\2" table ${line})
+  file(SHA256 ${DIR}/${table} actual)
+  if(NOT actual STREQUAL expected)
+    message(SEND_ERROR "${table}: SHA-256 ${actual}, expected ${expected}")
+    set(failed TRUE)
+  endif()
+endforeach()
+if(failed)
+  foreach(line ${lines})
+    string(REGEX REPLACE "^([0-9a-f]+)  (.*)$" "\\2" table ${line})
+    file(REMOVE ${DIR}/${table})
+  endforeach()
+  message(FATAL_ERROR "generated generator tables differ from the committed hashes")
+endif()
