@@ -1,8 +1,9 @@
 // The fixed parameters' first-use costs: writing both generator tables (the
 // build step's work, on all cores), building each generator set from its
 // embedded table, and building the membership-proof parameters with both
-// sets; beside libsodium's crypto_scalarmult_ed25519_noclamp as the unit of
-// comparison. Tree hashing is in bench_tree_hash.cpp.
+// sets, and growing a Selene chunk hash by 38 children (a leaf chunk's
+// worth); beside libsodium's crypto_scalarmult_ed25519_noclamp as the unit
+// of comparison.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -16,6 +17,7 @@
 #include "input-proofs/generator_t.h"
 #include "input-proofs/generators/ed25519_generators.h"
 #include "input-proofs/generators/hash_init.h"
+#include "src/fcmp_pp/fcmp_pp.h"
 
 namespace fcmp {
 namespace {
@@ -58,6 +60,25 @@ void BM_fcmp_params_first_use(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_fcmp_params_first_use)->Unit(benchmark::kMillisecond);
+
+void BM_hash_grow_selene_38(benchmark::State& state) {
+  constexpr size_t kChildren = 38;
+  fcmp_pp_selene_scalar children[kChildren];
+  for (size_t j = 0; j < kChildren; ++j) {
+    uint8_t bytes[32] = {};
+    for (size_t k = 0; k < 31; ++k) bytes[k] = static_cast<uint8_t>(37 * j + 11 * k + 5);
+    if (selene_scalar_from_bytes(bytes, &children[j]) != 0) state.SkipWithError("child refused");
+  }
+  const fcmp_pp_selene_point init = selene_hash_init_point();
+  fcmp_pp_selene_point out;
+  // The first call builds the generator set; time only the hashing.
+  if (hash_grow_selene(init, 0, selene_zero_scalar(), children, kChildren, &out) != 0) state.SkipWithError("refused");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(hash_grow_selene(init, 0, selene_zero_scalar(), children, kChildren, &out));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_hash_grow_selene_38)->Unit(benchmark::kMicrosecond);
 
 void BM_sodium_scalarmult_ed25519_noclamp(benchmark::State& state) {
   if (sodium_init() < 0) state.SkipWithError("sodium_init failed");

@@ -125,6 +125,43 @@ fcmp_pp_selene_scalar selene_zero_scalar(void) FCMP_PP_NOEXCEPT;
 
 /* ---- Tree hashing and roots ---------------------------------------------- */
 
+/* The hash of an empty chunk of the curve: its hash-initialisation point,
+ * built on first use. Tests nothing. */
+fcmp_pp_helios_point helios_hash_init_point(void) FCMP_PP_NOEXCEPT;
+fcmp_pp_selene_point selene_hash_init_point(void) FCMP_PP_NOEXCEPT;
+
+/* Grow a chunk hash: writes
+ *   existing_hash + (new_children[0] - existing_child_at_offset)·G[offset]
+ *                 + sum over j >= 1 of new_children[j]·G[offset + j]
+ * to *hash_out, G the curve's g_bold generators (32768 for Helios, 65536
+ * for Selene). Appending passes the zero scalar as the existing child;
+ * replacing the child at offset passes its old value with one new child.
+ * The first call builds the curve's generator set (expensive, once per
+ * process). Tests hash_out. Returns -1 when hash_out is null, -2 when
+ * num_new_children is 0 or offset + num_new_children exceeds the generator
+ * count (nothing is allocated for such a count), 0 with *hash_out written.
+ * new_children must address num_new_children scalars; the scalars are used
+ * as passed, without a range check. */
+int hash_grow_helios(fcmp_pp_helios_point existing_hash, size_t offset,
+                     fcmp_pp_helios_scalar existing_child_at_offset,
+                     const fcmp_pp_helios_scalar *new_children, size_t num_new_children,
+                     fcmp_pp_helios_point *hash_out) FCMP_PP_NOEXCEPT;
+int hash_grow_selene(fcmp_pp_selene_point existing_hash, size_t offset,
+                     fcmp_pp_selene_scalar existing_child_at_offset,
+                     const fcmp_pp_selene_scalar *new_children, size_t num_new_children,
+                     fcmp_pp_selene_point *hash_out) FCMP_PP_NOEXCEPT;
+
+/* Wrap the tree's top hash as a root object for verification: a Helios
+ * root when the top layer is a Helios layer, else a Selene root. Tests
+ * tree_root_out. Returns -1 when it is null, 0 with a new object stored
+ * there, owned by the caller until destroy_tree_root. */
+int helios_tree_root(fcmp_pp_helios_point point, fcmp_pp_tree_root **tree_root_out) FCMP_PP_NOEXCEPT;
+int selene_tree_root(fcmp_pp_selene_point point, fcmp_pp_tree_root **tree_root_out) FCMP_PP_NOEXCEPT;
+
+/* Release a root made by helios_tree_root or selene_tree_root and not yet
+ * released (never null). */
+void destroy_tree_root(fcmp_pp_tree_root *tree_root) FCMP_PP_NOEXCEPT;
+
 /* ---- Re-randomised outputs and SA+L proofs ------------------------------- */
 
 /* A re-randomised output (256 bytes, a secret of the prover): O~, I~, R, C~ as

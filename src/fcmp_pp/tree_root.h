@@ -1,0 +1,10 @@
+// The tree-root object of the C interface: a TreeRoot on the heap, created
+// by helios_tree_root / selene_tree_root and released by destroy_tree_root.
+#pragma once
+
+#include "crypto/fcmps/tree_values.h"
+#include "src/fcmp_pp/fcmp_pp.h"
+
+struct fcmp_pp_tree_root {
+  fcmp::TreeRoot root;
+};
