@@ -13,7 +13,6 @@
 #include "crypto/divisors/new_divisor.h"
 #include "crypto/divisors/scalar_decomposition.h"
 #include "crypto/ed25519/scalar.h"
-#include "crypto/fcmps/branch_blind.h"
 #include "crypto/fcmps/scalar_mul_and_divisor.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
@@ -78,21 +77,34 @@ void BM_OutputBlinds(benchmark::State& state) {
   }
 }
 
-template <typename P>
-void BM_BranchBlind(benchmark::State& state) {
-  BenchRandom rng(7);
-  const P h = P::generator() * bench_scalar<typename P::Scalar>(rng);
-  const auto b = bench_scalar<typename P::Scalar>(rng);
+// generate_*_branch_blind and the release, the generator set built before
+// timing.
+void BM_SeleneBranchBlind(benchmark::State& state) {
+  fcmp_pp_selene_branch_blind* warm = nullptr;
+  if (generate_selene_branch_blind(&warm) != 0) state.SkipWithError("zero blind");
+  destroy_selene_branch_blind(warm);
   for (auto _ : state) {
-    auto blind = BranchBlind<P>::new_(h, b);
-    benchmark::DoNotOptimize(blind->scalar_mul_and_divisor.x);
+    fcmp_pp_selene_branch_blind* blind = nullptr;
+    if (generate_selene_branch_blind(&blind) != 0) state.SkipWithError("zero blind");
+    destroy_selene_branch_blind(blind);
+  }
+}
+
+void BM_HeliosBranchBlind(benchmark::State& state) {
+  fcmp_pp_helios_branch_blind* warm = nullptr;
+  if (generate_helios_branch_blind(&warm) != 0) state.SkipWithError("zero blind");
+  destroy_helios_branch_blind(warm);
+  for (auto _ : state) {
+    fcmp_pp_helios_branch_blind* blind = nullptr;
+    if (generate_helios_branch_blind(&blind) != 0) state.SkipWithError("zero blind");
+    destroy_helios_branch_blind(blind);
   }
 }
 
 BENCHMARK(BM_FieldElementMul);
 BENCHMARK(BM_Ed25519NewDivisor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutputBlinds)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BranchBlind<HeliosPoint>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BranchBlind<SelenePoint>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeliosBranchBlind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeleneBranchBlind)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -269,6 +269,17 @@ int path_new(const fcmp_pp_output_tuple *leaves, size_t n_leaves, size_t output_
              const fcmp_pp_scalar_slice *selene_layers, size_t n_selene_layers,
              fcmp_pp_path **path_out) FCMP_PP_NOEXCEPT;
 
+/* A random branch blind of a Selene (leaf or Selene-layer) or a Helios
+ * commitment: a fresh non-zero scalar from the operating system, prepared
+ * with its divisor against h of that curve's generator set (built on the
+ * first call). Codes:
+ *   -1  branch_blind_out is null (nothing is drawn)
+ *   -2  the drawn scalar is zero (not redrawn; call again)
+ * On success *branch_blind_out holds a new object; nothing is written on
+ * failure. */
+int generate_selene_branch_blind(fcmp_pp_selene_branch_blind **branch_blind_out) FCMP_PP_NOEXCEPT;
+int generate_helios_branch_blind(fcmp_pp_helios_branch_blind **branch_blind_out) FCMP_PP_NOEXCEPT;
+
 /* Release a path; null is ignored. */
 void destroy_path(fcmp_pp_path *path) FCMP_PP_NOEXCEPT;
 

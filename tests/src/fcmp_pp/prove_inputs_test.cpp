@@ -138,10 +138,11 @@ TEST(ProveInputTest, CopiesOutliveTheirSources) {
 
   fcmp_pp_prove_input* input = reinterpret_cast<fcmp_pp_prove_input*>(uintptr_t{0x1234});
   EXPECT_EQ(fcmp_pp_prove_input_new(path, blinds, nullptr, 0, nullptr, 0, nullptr), -1);
-  auto selene = new fcmp_pp_selene_branch_blind{
-      *fcmp::BranchBlind<fcmp::SelenePoint>::new_(fcmp::SelenePoint::generator(), fcmp::FieldElement::from_u64(5))};
-  auto helios = new fcmp_pp_helios_branch_blind{
-      *fcmp::BranchBlind<fcmp::HeliosPoint>::new_(fcmp::HeliosPoint::generator(), fcmp::HelioseleneField::from_u64(6))};
+  fcmp_pp_selene_branch_blind* selene = nullptr;
+  fcmp_pp_helios_branch_blind* helios = nullptr;
+  ASSERT_EQ(generate_selene_branch_blind(&selene), 0);
+  ASSERT_EQ(generate_helios_branch_blind(&helios), 0);
+  const fcmp::FieldElement selene_blind = selene->blind.decomposition.scalar();
   const fcmp_pp_selene_branch_blind* selene_list[2] = {selene, selene};
   const fcmp_pp_helios_branch_blind* helios_list[1] = {helios};
   ASSERT_EQ(fcmp_pp_prove_input_new(path, blinds, selene_list, 2, helios_list, 1, &input), 0);
@@ -154,15 +155,15 @@ TEST(ProveInputTest, CopiesOutliveTheirSources) {
   destroy_blinded_c_blind(c);
   destroy_output_blinds(blinds);
   destroy_path(path);
-  delete selene;
-  delete helios;
+  destroy_selene_branch_blind(selene);
+  destroy_helios_branch_blind(helios);
 
   EXPECT_TRUE(input->path.output.o == point(4));
   EXPECT_EQ(input->path.leaves.size(), 2u);
   EXPECT_TRUE(input->output_blinds.c.decomposition.scalar() == Scalar::from_repr(fcmp::Repr{9}).value);
   EXPECT_TRUE(input->output_blinds.i.scalar_mul_and_divisor_v.divisor.x_coefficients[0] == fcmp::FieldElement::ONE);
   ASSERT_EQ(input->selene_branch_blinds.size(), 2u);
-  EXPECT_TRUE(input->selene_branch_blinds[1].decomposition.scalar() == fcmp::FieldElement::from_u64(5));
+  EXPECT_TRUE(input->selene_branch_blinds[1].decomposition.scalar() == selene_blind);
   ASSERT_EQ(input->helios_branch_blinds.size(), 1u);
   EXPECT_TRUE(input->helios_branch_blinds[0].scalar_mul_and_divisor.divisor.x_coefficients[0] ==
               fcmp::FieldElement::ONE);

@@ -142,8 +142,9 @@ TEST(WipeTest, ReleasedBlindsLeaveNoSecretBehind) {
   EXPECT_EQ(leaked_by(all, [&] { destroy_output_blinds(blinds); }), std::vector<std::string>{});
 }
 
-// A path names the output being spent: its points and its layers are gone
-// after release, and so is everything a prove input copied.
+// Branch blinds, and a path, which names the output being spent: its
+// points and its layers are gone after release, and so is everything a
+// prove input copied.
 TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
   fcmp_pp_output_tuple leaves[2];
   for (size_t k = 0; k < 2; ++k) {
@@ -154,9 +155,9 @@ TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
   }
   std::array<uint8_t, 64> layer;
   for (size_t k = 0; k < layer.size(); ++k) layer[k] = static_cast<uint8_t>(0x40 + k);
-  const fcmp_pp_scalar_slice helios[1] = {{layer.data(), 2}};
+  const fcmp_pp_scalar_slice helios_layers[1] = {{layer.data(), 2}};
   fcmp_pp_path* path = nullptr;
-  ASSERT_EQ(path_new(leaves, 2, 1, helios, 1, nullptr, 0, &path), 0);
+  ASSERT_EQ(path_new(leaves, 2, 1, helios_layers, 1, nullptr, 0, &path), 0);
 
   const auto s = scalar_bytes(50);
   fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
@@ -167,14 +168,25 @@ TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
   ASSERT_EQ(blind_c_blind(s.data(), &c), 0);
   fcmp_pp_output_blinds* blinds = nullptr;
   ASSERT_EQ(output_blinds_new(o, i, r, c, &blinds), 0);
+  fcmp_pp_selene_branch_blind* selene = nullptr;
+  fcmp_pp_helios_branch_blind* helios = nullptr;
+  ASSERT_EQ(generate_selene_branch_blind(&selene), 0);
+  ASSERT_EQ(generate_helios_branch_blind(&helios), 0);
+  std::vector<Secret> selene_secrets, helios_secrets;
+  add_decomposition(selene_secrets, "selene", selene->blind.decomposition);
+  add_multiplication(selene_secrets, "selene", selene->blind.scalar_mul_and_divisor);
+  add_decomposition(helios_secrets, "helios", helios->blind.decomposition);
+  add_multiplication(helios_secrets, "helios", helios->blind.scalar_mul_and_divisor);
   fcmp_pp_prove_input* input = nullptr;
-  ASSERT_EQ(fcmp_pp_prove_input_new(path, blinds, nullptr, 0, nullptr, 0, &input), 0);
+  ASSERT_EQ(fcmp_pp_prove_input_new(path, blinds, &selene, 1, &helios, 1, &input), 0);
 
   std::vector<Secret> path_secrets;
   path_secrets.push_back({"output.o", raw(path->path.output.o)});
   path_secrets.push_back({"leaf0.c", raw(path->path.leaves[0].c)});
   path_secrets.push_back({"layer", std::vector<uint8_t>(layer.begin(), layer.end())});
   std::vector<Secret> input_secrets = path_secrets;
+  input_secrets.insert(input_secrets.end(), selene_secrets.begin(), selene_secrets.end());
+  input_secrets.insert(input_secrets.end(), helios_secrets.begin(), helios_secrets.end());
   add_decomposition(input_secrets, "o", o->blind.decomposition);
   add_multiplication(input_secrets, "c", c->blind.scalar_mul_and_divisor);
 
@@ -183,6 +195,8 @@ TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
   destroy_blinded_i_blind_blind(r);
   destroy_blinded_c_blind(c);
   destroy_output_blinds(blinds);
+  EXPECT_EQ(leaked_by(selene_secrets, [&] { destroy_selene_branch_blind(selene); }), std::vector<std::string>{});
+  EXPECT_EQ(leaked_by(helios_secrets, [&] { destroy_helios_branch_blind(helios); }), std::vector<std::string>{});
   EXPECT_EQ(leaked_by(path_secrets, [&] { destroy_path(path); }), std::vector<std::string>{});
   EXPECT_EQ(leaked_by(input_secrets, [&] { destroy_fcmp_pp_prove_input(input); }), std::vector<std::string>{});
 }

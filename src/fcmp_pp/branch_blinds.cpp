@@ -1,0 +1,52 @@
+// Random branch blinds: one non-zero scalar of the commitment's curve drawn
+// from the operating system, prepared against that curve's h.
+#include <optional>
+
+#include "crypto/fcmps/branch_blind.h"
+#include "input-proofs/fcmp_generators.h"
+#include "platform/random.h"
+#include "src/fcmp_pp/blind_objects.h"
+#include "src/fcmp_pp/c_interface.h"
+#include "src/fcmp_pp/c_objects.h"
+#include "src/fcmp_pp/fcmp_pp.h"
+
+namespace fcmp::c_interface {
+namespace {
+
+// Draws the blind; a zero one is not redrawn (-2). The generator set is
+// forced only for a usable blind.
+template <typename Object, typename P, typename Generators>
+int generate_branch_blind(Object** out, Generators generators) {
+  if (out == nullptr) return -1;
+  OsRandom rng;
+  typename P::Scalar b = P::Scalar::random(rng);
+  std::optional<ScalarDecomposition<typename P::Scalar>> decomposition = ScalarDecomposition<typename P::Scalar>::new_(b);
+  wipe_value(b);
+  if (!decomposition) return -2;
+  ScalarMulAndDivisor<P> multiplication = ScalarMulAndDivisor<P>::new_(generators().h(), *decomposition);
+  *out = new_object<Object>(BranchBlind<P>{std::move(*decomposition), std::move(multiplication)});
+  return 0;
+}
+
+}  // namespace
+}  // namespace fcmp::c_interface
+
+extern "C" {
+
+int generate_selene_branch_blind(fcmp_pp_selene_branch_blind** branch_blind_out) noexcept {
+  using namespace fcmp;
+  return c_interface::boundary([&] {
+    return c_interface::generate_branch_blind<fcmp_pp_selene_branch_blind, SelenePoint>(
+        branch_blind_out, []() -> const Generators<SelenePoint>& { return SELENE_FCMP_GENERATORS(); });
+  });
+}
+
+int generate_helios_branch_blind(fcmp_pp_helios_branch_blind** branch_blind_out) noexcept {
+  using namespace fcmp;
+  return c_interface::boundary([&] {
+    return c_interface::generate_branch_blind<fcmp_pp_helios_branch_blind, HeliosPoint>(
+        branch_blind_out, []() -> const Generators<HeliosPoint>& { return HELIOS_FCMP_GENERATORS(); });
+  });
+}
+
+}  // extern "C"
