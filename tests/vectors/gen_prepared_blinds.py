@@ -1,33 +1,42 @@
 #!/usr/bin/env python3
-"""Prepared blinds on the Ed25519 generators T, U, V and G, computed with
-Python integers only.
+"""Prepared blinds on the Ed25519 generators T, U, V and G, and branch blinds
+on h of the Helios and Selene generator sets, computed with Python integers
+only.
 
     python3 tests/vectors/gen_prepared_blinds.py
 
 writes prepared_blinds.txt next to this script (fixed seed, so the output
 is the same on every run).
 
-For each generator P (decompressed from its published encoding) and each
-scalar s: the product s*P as its compressed encoding and as the affine
-(x, y) of its image on Wei25519, the digits of s, and the unique divisor of
-the 254 points -(s*P), then d_k copies of 2^k * P, normalised so that the
-coefficient of x is 1 (solved as a linear system by gen_divisors.py, not by
-merging lines). Records (hex is canonical 32-byte little-endian):
+For each Ed25519 generator P (decompressed from its published encoding)
+and one scalar s: the product s*P as its compressed encoding and as the
+affine (x, y) of its image on Wei25519, the digits of s, and the unique
+divisor of the 254 points -(s*P), then d_k copies of 2^k * P, normalised so
+that the coefficient of x is 1 (solved as a linear system by
+gen_divisors.py, not by merging lines). For h of each generator set (its
+affine coordinates as gen_generator_sets.py derived them into
+generator_sets.txt) the same with 255 digits and 256 points; the product has
+no compressed encoding field ("-").
+
+Records (hex is canonical 32-byte little-endian):
 
   scalar <gen> <case> <s>
-  product <gen> <case> <encoding> <x> <y>
-  digits <gen> <case> <d_0> ... <d_252>               (decimal)
+  product <gen> <case> <encoding or -> <x> <y>
+  digits <gen> <case> <d_0> ... <d_{D-1}>             (decimal)
   zero <gen> <case> <a_0>
-  x <gen> <case> <i> <a_i>                            i = 1 .. 127
+  x <gen> <case> <i> <a_i>                            i = 1 .. (D+1)/2
   y <gen> <case> <b_0>
-  yx <gen> <case> <i> <b_i>                           i = 1 .. 125
+  yx <gen> <case> <i> <b_i>                           i = 1 .. (D+1)/2 - 2
+
+<gen> is T, U, V, G, helios_h or selene_h.
 """
 import os
 import random
 
 from ed25519_points import decompress, encode
-from gen_divisors import (ED_BASE, WEI25519, check_point_list, decompose,
-                          divisor, ed_to_wei, h32, l, p)
+from gen_divisors import (ED_BASE, HELIOS, SELENE, WEI25519, check_point_list,
+                          decompose, divisor, ed_to_wei, h32, l, p, q,
+                          weierstrass_points)
 from oracle_arith import ed_add, ed_mul
 
 SEED = 20261212
@@ -49,6 +58,28 @@ def point_list(gen, s, digits):
     return points
 
 
+def generator_set_h(curve_name):
+    """h of a generator set, as generator_sets.txt records it."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "generator_sets.txt")
+    for line in open(path):
+        r = line.split()
+        if r[:3] == ["fixed", curve_name, "h"]:
+            return (int.from_bytes(bytes.fromhex(r[3]), "little"),
+                    int.from_bytes(bytes.fromhex(r[4]), "little"))
+    raise KeyError(curve_name)
+
+
+def records(tag, s, digits, encoding, xy, a, b):
+    out = [f"scalar {tag} {h32(s)}",
+           f"product {tag} {encoding} {h32(xy[0])} {h32(xy[1])}",
+           f"digits {tag} " + " ".join(map(str, digits)),
+           f"zero {tag} {h32(a[0])}"]
+    out += [f"x {tag} {i} {h32(a[i])}" for i in range(1, len(a))]
+    out.append(f"y {tag} {h32(b[0])}")
+    out += [f"yx {tag} {i} {h32(b[i])}" for i in range(1, len(b))]
+    return out
+
+
 def main():
     rng = random.Random(SEED)
     out = [
@@ -68,15 +99,21 @@ def main():
         check_point_list(WEI25519, points)
         a, b = divisor(WEI25519, points)
         product = ed_mul(s, gen)
-        x, y = ed_to_wei(product)
-        tag = f"{name} 0"
-        out.append(f"scalar {tag} {h32(s)}")
-        out.append(f"product {tag} {encode(product).hex()} {h32(x)} {h32(y)}")
-        out.append(f"digits {tag} " + " ".join(map(str, digits)))
-        out.append(f"zero {tag} {h32(a[0])}")
-        out += [f"x {tag} {i} {h32(a[i])}" for i in range(1, len(a))]
-        out.append(f"y {tag} {h32(b[0])}")
-        out += [f"yx {tag} {i} {h32(b[i])}" for i in range(1, len(b))]
+        out += records(f"{name} 0", s, digits, encode(product).hex(), ed_to_wei(product), a, b)
+    # A Helios blind is a Helios scalar (mod q), a Selene blind a Selene
+    # scalar (mod p).
+    for name, curve_name, curve, order in (("helios_h", "Helios", HELIOS, q),
+                                           ("selene_h", "Selene", SELENE, p)):
+        h = generator_set_h(curve_name)
+        assert curve.on_curve(h) and curve.mul(order, h) is None
+        s = rng.getrandbits(512) % order
+        assert s != 0
+        digits = decompose(s, order, 255)
+        points = weierstrass_points(curve, h, s, digits)
+        assert len(points) == 256
+        check_point_list(curve, points)
+        a, b = divisor(curve, points)
+        out += records(f"{name} 0", s, digits, "-", curve.mul(s, h), a, b)
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "prepared_blinds.txt")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")

@@ -82,7 +82,7 @@ void expect_oracle_divisor(const ScalarMulAndDivisor<EdwardsPoint>& m, const Ora
 // the i blind is made.
 TEST(PreparedBlindTest, MultiplicationsOnEachGeneratorMatchTheOracle) {
   const std::map<std::string, OracleBlind> blinds = oracle_blinds();
-  ASSERT_EQ(blinds.size(), 4u);
+  ASSERT_EQ(blinds.size(), 6u);  // T, U, V, G and the two h of the branch-blind tests
   for (const std::string name : {"T", "G"}) {
     SCOPED_TRACE(name);
     const OracleBlind& b = blinds.at(name);
