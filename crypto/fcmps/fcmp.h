@@ -20,10 +20,32 @@
 #include <optional>
 #include <variant>
 
+#include "crypto/ed25519/ff.h"
+#include "crypto/ed25519/field_element.h"
 #include "crypto/ed25519/reader.h"
+#include "crypto/fcmps/fcmp_error.h"
+#include "crypto/fcmps/tree_values.h"
+#include "crypto/generalized-bulletproofs/lincomb.h"
+#include "crypto/helioselene/field.h"
+#include "crypto/helioselene/helios.h"
+#include "crypto/helioselene/selene.h"
 #include "platform/memory.h"
+#include "platform/random.h"
 
 namespace fcmp {
+
+class FcmpParams;
+struct BranchesWithBlinds;
+class BranchSource;
+template <typename P>
+class ClaimSource;
+struct FirstLayerVariables;
+template <PrimeField F>
+struct FilledLayerChallenge;
+namespace circuit {
+template <PrimeField F>
+class Circuit;
+}  // namespace circuit
 
 // The generator counts of the two circuits (powers of two, c1 >= 256,
 // c2 >= 128); each is also the number of values one vector commitment of
@@ -58,6 +80,30 @@ struct Fcmp {
   // ("failed to fill whole buffer" for a short reader). Bytes after the
   // proof stay in the reader.
   static std::variant<Fcmp, ReadError> read(ByteReader& reader, size_t n_inputs, size_t n_layers);
+
+  // Adds one input to both membership circuits (crypto/fcmps/fcmp_input.h):
+  // its first layer, the membership of its output in its leaf branch and
+  // the additional layers up to the root branch, drawing the circuit
+  // challenges from the transcript (T is the prover's Transcript or the
+  // VerifierTranscript). The layer challenges are filled by the first input
+  // that needs them. Only error: PointIsIdentity, for a blinded branch hash
+  // that is the identity; every other failure is fatal.
+  template <typename T>
+  static std::optional<FcmpError> input(const FcmpParams& params, size_t n_layers, T& transcript,
+                                        circuit::Circuit<FieldElement>& c1_circuit,
+                                        std::optional<FilledLayerChallenge<FieldElement>>& c1_challenge,
+                                        circuit::Circuit<HelioseleneField>& c2_circuit,
+                                        std::optional<FilledLayerChallenge<HelioseleneField>>& c2_challenge,
+                                        Vec<Variable> root_branch, BranchSource& c1_branches,
+                                        BranchSource& c2_branches, ClaimSource<SelenePoint>& c2_claims,
+                                        ClaimSource<HeliosPoint>& c1_claims, const Input& input,
+                                        const FirstLayerVariables& variables);
+
+  // One membership proof for every input of the branches (consumed, and
+  // wiped on every way out), with randomness from rng
+  // (crypto/fcmps/fcmp_prove.cpp). Errors: NotEnoughGenerators before
+  // anything is committed, PointIsIdentity, StatementError, ProveError.
+  static std::variant<Fcmp, FcmpError> prove(OsRandom& rng, const FcmpParams& params, BranchesWithBlinds branches);
 };
 
 }  // namespace fcmp
