@@ -304,6 +304,32 @@ void destroy_fcmp_pp_prove_input(fcmp_pp_prove_input *prove_input) FCMP_PP_NOEXC
 
 /* ---- Membership proving -------------------------------------------------- */
 
+/* Writes one membership proof covering every input of a transaction into
+ * proof_out: membership_proof_size(n_inputs, n_layers) bytes, the body then
+ * the 64-byte root-blind trailer. inputs points to n_inputs prove-input
+ * handles (live objects, not tested), in the order the verifier will take
+ * the inputs; they are only read, so several threads may prove from the
+ * same prove inputs at once. A count of 0 does not read inputs; proof_out
+ * must address proof_len writable bytes (not tested). Codes:
+ *   -1  the inputs were rejected, or proving failed; nothing is written:
+ *       no inputs; paths whose layer counts fit no tree, that differ from
+ *       one another or end in different root branches; a leaf chunk of more
+ *       than 38 outputs, a Selene branch of more than 38 values or a Helios
+ *       branch of more than 18; Selene or Helios branch blinds other than
+ *       n_inputs times floor(L/2), resp. floor((L-1)/2), for the paths' L;
+ *       n_layers other than that L; more rows than the generator sets hold
+ *       (a Selene circuit above 65536 rows or a Helios circuit above 32768,
+ *       for instance from 260 inputs at 7 layers, 257 at 8, 440 at 3 or 4,
+ *       676 at 1 or 2); output blinds that make a re-randomised point the
+ *       identity, or whose product shares its x coordinate with the
+ *       re-randomised point it is added to
+ *   -2  the proof was made but proof_len is shorter than it: the first
+ *       proof_len bytes of the proof are written
+ * Every rejection comes before the fixed parameters are first built. Each
+ * call draws fresh randomness: equal inputs give different, valid proofs. */
+int fcmp_pp_prove_membership(const fcmp_pp_prove_input *const *inputs, size_t n_inputs, size_t n_layers,
+                             size_t proof_len, uint8_t *proof_out) FCMP_PP_NOEXCEPT;
+
 /* ---- Verification -------------------------------------------------------- */
 
 /* Verifies one SA+L proof (384 bytes) for the 32-byte message, the 128-byte

@@ -1,4 +1,7 @@
-// Released blind objects leave none of their secrets in freed memory.
+// Released blind objects leave none of their secrets in freed memory, and
+// neither does a membership proof: its copies of the blinds, the commitment
+// masks and the root-blind nonce (both drawn from getrandom, which this
+// program records) are wiped before their blocks are freed.
 //
 // glibc's allocator is the witness: this program replaces free() with one
 // that, while a release is being watched, scans every block it is handed
@@ -6,6 +9,9 @@
 // then hands the block to glibc. Native only.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +26,7 @@
 #include "src/fcmp_pp/fcmp_pp.h"
 #include "src/fcmp_pp/prove_input.h"
 #include "support/test_support.h"
+#include "membership_c_tree.h"
 
 extern "C" void __libc_free(void* p);
 
@@ -31,6 +38,12 @@ struct Secret {
 };
 
 std::atomic<bool> g_watching{false};
+// Every getrandom request while recording, in order.
+std::atomic<bool> g_recording{false};
+std::vector<std::vector<uint8_t>>* g_draws = nullptr;
+// When set, getrandom hands these requests' bytes out again, in order.
+const std::vector<std::vector<uint8_t>>* g_replay = nullptr;
+size_t g_replay_at = 0;
 const std::vector<Secret>* g_secrets = nullptr;
 std::vector<std::string>* g_found = nullptr;
 
@@ -201,6 +214,86 @@ TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
   EXPECT_EQ(leaked_by(input_secrets, [&] { destroy_fcmp_pp_prove_input(input); }), std::vector<std::string>{});
 }
 
+// One proof of two inputs in a three-layer tree: no freed block holds a
+// copy of a blind (scalars, digits, products, divisor coefficients, branch
+// blinds and their negations), a commitment mask or the nonce.
+TEST(WipeTest, MembershipProvingLeavesNoSecretBehind) {
+  const fcmp::test::CTree tree(2, 3);
+  std::vector<Secret> secrets;
+  for (size_t k = 0; k < tree.n(); ++k) {
+    const fcmp_pp_prove_input* input = tree.handles()[k];
+    const fcmp::OutputBlinds& b = input->output_blinds;
+    const std::string n = "input" + std::to_string(k) + ".";
+    add_decomposition(secrets, n + "o", b.o.decomposition);
+    add_multiplication(secrets, n + "o", b.o.scalar_mul_and_divisor);
+    add_decomposition(secrets, n + "i", b.i.decomposition);
+    add_multiplication(secrets, n + "i.u", b.i.scalar_mul_and_divisor_u);
+    add_multiplication(secrets, n + "i.v", b.i.scalar_mul_and_divisor_v);
+    add_decomposition(secrets, n + "r", b.i_blind_blind.decomposition);
+    add_multiplication(secrets, n + "r", b.i_blind_blind.scalar_mul_and_divisor);
+    add_decomposition(secrets, n + "c", b.c.decomposition);
+    add_multiplication(secrets, n + "c", b.c.scalar_mul_and_divisor);
+    for (const auto& blind : input->selene_branch_blinds) {
+      add_decomposition(secrets, n + "selene branch", blind.decomposition);
+      add_multiplication(secrets, n + "selene branch", blind.scalar_mul_and_divisor);
+      secrets.push_back({n + "selene mask", raw(-blind.decomposition.scalar())});
+    }
+    for (const auto& blind : input->helios_branch_blinds) {
+      add_decomposition(secrets, n + "helios branch", blind.decomposition);
+      add_multiplication(secrets, n + "helios branch", blind.scalar_mul_and_divisor);
+      secrets.push_back({n + "helios mask", raw(-blind.decomposition.scalar())});
+    }
+  }
+
+  // A first proof records the draws: one 64-byte request per random Selene
+  // mask, two 32-byte requests per random Helios mask, then the nonce of
+  // the Selene root; the arithmetic-circuit proofs draw after. With two
+  // inputs of three layers the Selene tape has 14 commitments (two leaf
+  // branches and the root, 44 chunks in 512-value commitments), two of them
+  // masked by branch blinds; the Helios tape 10, two by branch blinds.
+  std::vector<std::vector<uint8_t>> draws;
+  g_draws = &draws;
+  std::vector<uint8_t> proof(membership_proof_size(2, 3));
+  g_recording = true;
+  ASSERT_EQ(fcmp_pp_prove_membership(tree.handles(), 2, 3, proof.size(), proof.data()), 0);
+  g_recording = false;
+
+  const auto add_selene = [&](const std::string& name, const std::vector<uint8_t>& wide) {
+    const fcmp::FieldElement v = fcmp::FieldElement::from_uniform_bytes(std::span<const uint8_t, 64>(wide.data(), 64));
+    secrets.push_back({name, raw(v)});
+  };
+  const auto add_helios = [&](const std::string& name, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::array<uint8_t, 64> wide;
+    std::memcpy(wide.data(), a.data(), 32);
+    std::memcpy(wide.data() + 32, b.data(), 32);
+    secrets.push_back({name, raw(fcmp::HelioseleneField::from_uniform_bytes(wide))});
+  };
+  const size_t selene_random = 14 - 2;
+  const size_t helios_random = 10 - 2;
+  ASSERT_GE(draws.size(), selene_random + 2 * helios_random + 1);
+  size_t at = 0;
+  for (size_t k = 0; k < selene_random; ++k, ++at) {
+    ASSERT_EQ(draws[at].size(), 64u);
+    add_selene("selene mask " + std::to_string(k), draws[at]);
+  }
+  for (size_t k = 0; k < helios_random; ++k, at += 2) {
+    ASSERT_EQ(draws[at].size(), 32u);
+    add_helios("helios mask " + std::to_string(k), draws[at], draws[at + 1]);
+  }
+  ASSERT_EQ(draws[at].size(), 64u);
+  add_selene("nonce", draws[at]);
+
+  // A second proof from the same random bytes, so with the same masks and
+  // nonce, is watched.
+  g_replay = &draws;
+  g_replay_at = 0;
+  const std::vector<std::string> found = leaked_by(secrets, [&] {
+    ASSERT_EQ(fcmp_pp_prove_membership(tree.handles(), 2, 3, proof.size(), proof.data()), 0);
+  });
+  g_replay = nullptr;
+  EXPECT_EQ(found, std::vector<std::string>{});
+}
+
 }  // namespace
 
 extern "C" void free(void* p) {
@@ -210,4 +303,18 @@ extern "C" void free(void* p) {
     g_watching = true;
   }
   __libc_free(p);
+}
+
+// Records, or replays, what the library draws.
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
+  if (g_replay != nullptr && g_replay_at < g_replay->size() && (*g_replay)[g_replay_at].size() == length) {
+    std::memcpy(buffer, (*g_replay)[g_replay_at++].data(), length);
+    return static_cast<ssize_t>(length);
+  }
+  const long n = syscall(SYS_getrandom, buffer, length, flags);
+  if (n > 0 && g_recording.load()) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
+    g_draws->emplace_back(bytes, bytes + n);
+  }
+  return n;
 }
