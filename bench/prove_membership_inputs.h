@@ -1,5 +1,5 @@
 // Prove inputs for membership-proving benchmarks, made through the C
-// interface with prepared blinds: n inputs of an L-layer tree whose
+// interface with prepared blinds and branch blinds: n inputs of an L-layer tree whose
 // branches are random but share one root branch.
 #pragma once
 
@@ -13,13 +13,8 @@
 
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/scalar.h"
-#include "crypto/fcmps/branch_blind.h"
-#include "crypto/fcmps/fcmp_params.h"
 #include "crypto/helioselene/field.h"
-#include "input-proofs/fcmp_params.h"
 #include "platform/random.h"
-#include "src/fcmp_pp/blind_objects.h"
-#include "src/fcmp_pp/c_objects.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace fcmp::bench {
@@ -43,7 +38,6 @@ class ProveInputs {
 
 inline ProveInputs prove_inputs(size_t n, size_t layers) {
   OsRandom rng;
-  const FcmpParams& params = FCMP_PARAMS();
   const size_t helios_layers = layers / 2;
   const size_t selene_layers = (layers - 1) / 2;
   // Every branch full: 38 outputs, 18 Helios and 38 Selene children.
@@ -96,12 +90,12 @@ inline ProveInputs prove_inputs(size_t n, size_t layers) {
     std::vector<fcmp_pp_selene_branch_blind*> selene_blinds;
     std::vector<fcmp_pp_helios_branch_blind*> helios_blinds;
     for (size_t t = 0; t < layers / 2; ++t) {
-      selene_blinds.push_back(c_interface::new_object<fcmp_pp_selene_branch_blind>(
-          *BranchBlind<SelenePoint>::new_(params.selene_generators().h(), FieldElement::random(rng))));
+      selene_blinds.push_back(nullptr);
+        require(generate_selene_branch_blind(&selene_blinds.back()) == 0);
     }
     for (size_t t = 0; t < (layers - 1) / 2; ++t) {
-      helios_blinds.push_back(c_interface::new_object<fcmp_pp_helios_branch_blind>(
-          *BranchBlind<HeliosPoint>::new_(params.helios_generators().h(), HelioseleneField::random(rng))));
+      helios_blinds.push_back(nullptr);
+        require(generate_helios_branch_blind(&helios_blinds.back()) == 0);
     }
     fcmp_pp_prove_input* input = nullptr;
     require(fcmp_pp_prove_input_new(path, output_blinds, selene_blinds.data(), selene_blinds.size(),

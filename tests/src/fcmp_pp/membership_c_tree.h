@@ -1,8 +1,9 @@
 // Honest curve trees made through the C interface, and the prove inputs of
 // their inputs: outputs re-randomised by rerandomize_output, blinds
 // extracted and prepared, branches hashed with hash_grow_selene and
-// hash_grow_helios, paths made by path_new. Keeps what a verifier is given:
-// the tree root and each input's re-randomised points.
+// hash_grow_helios, paths made by path_new, branch blinds generated. Keeps
+// what a verifier is given: the tree root and each input's re-randomised
+// points.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,13 +17,10 @@
 #include "crypto/divisors/ed25519.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/scalar.h"
-#include "crypto/fcmps/branch_blind.h"
 #include "crypto/fcmps/fcmp_params.h"
 #include "crypto/fcmps/tree_values.h"
 #include "input-proofs/fcmp_params.h"
 #include "input-proofs/generator_t.h"
-#include "src/fcmp_pp/blind_objects.h"
-#include "src/fcmp_pp/c_objects.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace fcmp::test {
@@ -160,7 +158,6 @@ class CTree {
       root_ = TreeRoot::helios(std::bit_cast<HeliosPoint>(helios_hash(root_helios)));
     }
 
-    const FcmpParams& params = FCMP_PARAMS();
     for (size_t k = 0; k < n; ++k) {
       const size_t index = layers == 1 ? k : k % 3;
       chunks_.push_back(chunks[k]);
@@ -198,12 +195,12 @@ class CTree {
       const size_t selene_count = layers / 2 - (k == 0 && options.short_selene ? 1 : 0);
       const size_t helios_count = (layers - 1) / 2 - (k == 0 && options.short_helios ? 1 : 0);
       for (size_t t = 0; t < selene_count; ++t) {
-        selene_blinds.push_back(c_interface::new_object<fcmp_pp_selene_branch_blind>(
-            *BranchBlind<SelenePoint>::new_(params.selene_generators().h(), FieldElement::random(rng))));
+        selene_blinds.push_back(nullptr);
+        EXPECT_EQ(generate_selene_branch_blind(&selene_blinds.back()), 0);
       }
       for (size_t t = 0; t < helios_count; ++t) {
-        helios_blinds.push_back(c_interface::new_object<fcmp_pp_helios_branch_blind>(
-            *BranchBlind<HeliosPoint>::new_(params.helios_generators().h(), HelioseleneField::random(rng))));
+        helios_blinds.push_back(nullptr);
+        EXPECT_EQ(generate_helios_branch_blind(&helios_blinds.back()), 0);
       }
       fcmp_pp_prove_input* prove_input = nullptr;
       EXPECT_EQ(fcmp_pp_prove_input_new(path, output_blinds, selene_blinds.data(), selene_blinds.size(),
