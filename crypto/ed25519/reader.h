@@ -91,16 +91,4 @@ ReadResult<G> read_point(ByteReader& reader) {
   return ReadResult<G>::ok(decoded.value);
 }
 
-// One point of G whose decoder also accepts non-canonical encodings: the
-// point must re-encode to the bytes read.
-template <typename G>
-ReadResult<G> read_point_reencoded(ByteReader& reader) {
-  Repr buf{};
-  if (!take_32(reader, buf)) return ReadResult<G>::err(kUnexpectedEof);
-  const CtOption<G> decoded = G::from_bytes(buf);
-  if (decoded.is_some.unwrap_u8() != 1) return ReadResult<G>::err(kInvalidPoint);
-  if (decoded.value.to_bytes() != buf) return ReadResult<G>::err(kNonCanonicalPoint);
-  return ReadResult<G>::ok(decoded.value);
-}
-
 }  // namespace fcmp
