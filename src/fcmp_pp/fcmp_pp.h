@@ -171,28 +171,33 @@ void destroy_tree_root(fcmp_pp_tree_root *tree_root) FCMP_PP_NOEXCEPT;
  * An SA+L proof is 384 bytes: six compressed points, then six scalars. */
 
 /* Re-randomises an output with four fresh random scalars and writes the
- * 256-byte re-randomised output to rerandomized_output_out (not tested for
- * null). O, I and C may use any encoding that decompresses to a point of the
- * prime-order subgroup.
+ * 256-byte re-randomised output. O, I and C may use any encoding that
+ * decompresses to a point of the prime-order subgroup (the encodings written
+ * are canonical). rerandomized_output_out must address 256 writable bytes;
+ * it is not tested (the caller's contract, as in libsodium) and is written
+ * only on success. Codes, in the order of the checks:
  *   -1  O does not decode        -2  I does not decode
  *   -3  C does not decode        -4  one of O, I, C is the identity
- * A zero scalar is not redrawn; the blind functions then refuse the result
- * (-2) and the host re-randomises the output again. */
-int rerandomize_output(fcmp_pp_output_tuple output, uint8_t *rerandomized_output_out) FCMP_PP_NOEXCEPT;
+ * A zero scalar is not redrawn: blind_* then refuses the extracted blind
+ * (-2), and the host re-randomises the output again. */
+int rerandomize_output(fcmp_pp_output_tuple output,
+                       uint8_t rerandomized_output_out[256]) FCMP_PP_NOEXCEPT;
 
 /* Writes the SA+L proof (384 bytes) of the input behind a re-randomised
  * output, bound to the 32-byte message, and its key image L = x I (32 bytes,
  * the same for every re-randomisation of one output). x and y are the
  * output's spend scalars (O = x G + y T), 32 canonical bytes each. No pointer
- * is tested (there is no -1); outputs are written only on success.
+ * is tested, so there is no -1: each must address its stated bytes (the
+ * caller's contract). The outputs are written only on success. Codes, in
+ * the order of the checks (the re-randomised output is read first):
  *   -2  rerandomized_output is not a valid re-randomised output
  *   -3  x is not a canonical scalar    -4  y is not a canonical scalar
  *   -5  x and y do not open O~
- * x = 0 is accepted when it opens O~; L is then the identity, which hosts
- * should reject as a key image. */
-int fcmp_pp_prove_sal(const uint8_t *message, const uint8_t *x, const uint8_t *y,
-                      const uint8_t *rerandomized_output, uint8_t *proof_out,
-                      uint8_t *key_image_out) FCMP_PP_NOEXCEPT;
+ * x = 0 is accepted when it opens O~ (O~ = y' T); L is then the identity,
+ * which hosts should refuse as a key image. */
+int fcmp_pp_prove_sal(const uint8_t message[32], const uint8_t x[32], const uint8_t y[32],
+                      const uint8_t rerandomized_output[256], uint8_t proof_out[384],
+                      uint8_t key_image_out[32]) FCMP_PP_NOEXCEPT;
 
 /* ---- Blinds -------------------------------------------------------------- */
 
@@ -333,14 +338,15 @@ int fcmp_pp_prove_membership(const fcmp_pp_prove_input *const *inputs, size_t n_
 /* ---- Verification -------------------------------------------------------- */
 
 /* Verifies one SA+L proof (384 bytes) for the 32-byte message, the 128-byte
- * input tuple and the 32-byte key image. False also when the tuple's points,
- * the key image or the proof's points are not canonical encodings of points
- * of the prime-order subgroup, or a response is not a canonical scalar. The
- * identity is accepted in the tuple and as the key image (hosts should
- * reject an identity key image themselves), and a zero challenge is not
- * refused. No pointer is tested. */
-bool fcmp_pp_verify_sal(const uint8_t *message, const uint8_t *input, const uint8_t *key_image,
-                        const uint8_t *sal) FCMP_PP_NOEXCEPT;
+ * input tuple and the 32-byte key image; no pointer is tested (each must
+ * address its stated bytes). False also when a point of the tuple, the key
+ * image or a commitment of the proof is not the canonical encoding of a
+ * point of the prime-order subgroup, or a response is not a canonical
+ * scalar. As the proof system defines it, the identity is accepted in the
+ * tuple and as the key image (hosts should refuse an identity key image
+ * themselves), and a challenge that hashes to zero is not refused. */
+bool fcmp_pp_verify_sal(const uint8_t message[32], const uint8_t input[128],
+                        const uint8_t key_image[32], const uint8_t sal[384]) FCMP_PP_NOEXCEPT;
 
 /* ---- Proof sizes --------------------------------------------------------- */
 

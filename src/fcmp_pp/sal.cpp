@@ -26,7 +26,7 @@ using fcmp::c_interface::bytes_32;
 }  // namespace
 
 extern "C" int rerandomize_output(fcmp_pp_output_tuple output,
-                                  uint8_t* rerandomized_output_out) noexcept {
+                                  uint8_t rerandomized_output_out[256]) noexcept {
   return boundary([&] {
     // Host outputs may use any encoding that decompresses into the subgroup.
     CtOption<EdwardsPoint> points[3];
@@ -47,9 +47,9 @@ extern "C" int rerandomize_output(fcmp_pp_output_tuple output,
   });
 }
 
-extern "C" int fcmp_pp_prove_sal(const uint8_t* message, const uint8_t* x, const uint8_t* y,
-                                 const uint8_t* rerandomized_output, uint8_t* proof_out,
-                                 uint8_t* key_image_out) noexcept {
+extern "C" int fcmp_pp_prove_sal(const uint8_t message[32], const uint8_t x[32],
+                                 const uint8_t y[32], const uint8_t rerandomized_output[256],
+                                 uint8_t proof_out[384], uint8_t key_image_out[32]) noexcept {
   return boundary([&] {
     const Repr msg = bytes_32(message);
 
@@ -86,8 +86,8 @@ extern "C" int fcmp_pp_prove_sal(const uint8_t* message, const uint8_t* x, const
   });
 }
 
-extern "C" bool fcmp_pp_verify_sal(const uint8_t* message, const uint8_t* input,
-                                   const uint8_t* key_image, const uint8_t* sal) noexcept {
+extern "C" bool fcmp_pp_verify_sal(const uint8_t message[32], const uint8_t input[128],
+                                   const uint8_t key_image[32], const uint8_t sal[384]) noexcept {
   return boundary([&] {
     // All four tuple points strictly decoded; the bytes then are their
     // canonical encodings, and O~, I~, R serve the proof as decoded.
