@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds everything in Release and runs the main job: a short run of
-# the field benchmarks, with GMP side by side.
+# Sets up, builds everything in Release and runs the main job: the example
+# host (examples/fcmp_pp_example.cpp), which grows a curve tree, proves and
+# verifies transactions through the C interface, verifies three in one batch
+# and shows tampered ones failing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 mkdir -p build
 ./scripts/build.sh build/native
-for b in build/native/bench/bench_*; do
-  [ -x "$b" ] || continue
-  "$b" --benchmark_min_time=0.05
-done
+build/native/fcmp_pp_example

@@ -11,7 +11,7 @@ ContextHasher::ContextHasher(bool helios_root, const Repr& root_encoding, size_t
   const uint8_t tag = helios_root ? 1 : 0;
   absorb(std::span<const uint8_t>(&tag, 1));
   absorb(root_encoding);
-  check(static_cast<uint64_t>(input_count) <= UINT32_MAX, "input count exceeds 32 bits");
+  check(static_cast<uint64_t>(input_count) >> 32 == 0, "input count exceeds 32 bits");
   uint8_t count_le[4];
   for (size_t i = 0; i < 4; ++i) count_le[i] = static_cast<uint8_t>(input_count >> (8 * i));
   absorb(count_le);

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <variant>
 
 #include "crypto/ed25519/ff.h"
@@ -25,6 +26,7 @@
 #include "crypto/ed25519/reader.h"
 #include "crypto/fcmps/fcmp_error.h"
 #include "crypto/fcmps/tree_values.h"
+#include "crypto/generalized-bulletproofs/generators.h"
 #include "crypto/generalized-bulletproofs/lincomb.h"
 #include "crypto/helioselene/field.h"
 #include "crypto/helioselene/helios.h"
@@ -104,6 +106,22 @@ struct Fcmp {
   // (crypto/fcmps/fcmp_prove.cpp). Errors: NotEnoughGenerators before
   // anything is committed, PointIsIdentity, StatementError, ProveError.
   static std::variant<Fcmp, FcmpError> prove(OsRandom& rng, const FcmpParams& params, BranchesWithBlinds branches);
+
+  // Checks this proof for the inputs, in proof order, against the root of
+  // an n_layers-layer tree (crypto/fcmps/fcmp_verify.cpp): rebuilds both
+  // circuits as the prover did and queues the root-blind equation and both
+  // circuits' equations into the batches under fresh random weights. It
+  // decides nothing: the proof holds when this succeeds and both batches
+  // verify. Errors, in the order checked: NoInputsOrLayers; ReadError
+  // "claimed root is on a distinct layer than tree root" for a root not on
+  // the root layer's curve; NotEnoughGenerators for counts beyond the
+  // generator sets, before any circuit is built; ReadError for a commitment
+  // or the trailer that does not read; PointIsIdentity; StatementError;
+  // VerifyError. After an error the batches may hold some of the proof's
+  // terms and must be discarded.
+  std::optional<FcmpError> verify(const FcmpParams& params, GbpBatchVerifier<SelenePoint>& selene_batch,
+                                  GbpBatchVerifier<HeliosPoint>& helios_batch, const TreeRoot& tree_root,
+                                  size_t n_layers, std::span<const Input> inputs) const;
 };
 
 }  // namespace fcmp

@@ -84,6 +84,9 @@ typedef struct fcmp_pp_selene_branch_blind fcmp_pp_selene_branch_blind;
 typedef struct fcmp_pp_helios_branch_blind fcmp_pp_helios_branch_blind;
 /* One input's prover material: path, output blinds and branch blinds. */
 typedef struct fcmp_pp_prove_input fcmp_pp_prove_input;
+/* One transaction's FCMP++ proof, parsed together with the values that
+ * travel beside it, ready for fcmp_pp_verify. Holds no secret. */
+typedef struct fcmp_pp_verify_input fcmp_pp_verify_input;
 
 /* ---- Point and scalar conversions ---------------------------------------- */
 
@@ -347,6 +350,62 @@ int fcmp_pp_prove_membership(const fcmp_pp_prove_input *const *inputs, size_t n_
  * themselves), and a challenge that hashes to zero is not refused. */
 bool fcmp_pp_verify_sal(const uint8_t message[32], const uint8_t input[128],
                         const uint8_t key_image[32], const uint8_t sal[384]) FCMP_PP_NOEXCEPT;
+
+/* Parses one transaction's FCMP++ proof into a verify input. The proof holds,
+ * for each of the n = n_pseudo_outs inputs in order, O~, I~ and R (32 bytes
+ * each) and the input's 384-byte SA+L proof, then the membership proof of
+ * membership_proof_size(n, n_tree_layers) bytes. Bytes after it are
+ * ignored: proof_len is not compared with fcmp_pp_proof_size.
+ *   message      32 bytes, bound into every SA+L challenge
+ *   tree_root    the root of the n_tree_layers-layer tree, copied unchecked;
+ *                a root on the wrong curve for n_tree_layers (Selene roots
+ *                belong to odd, Helios roots to even layer counts) makes
+ *                verification return false
+ *   pseudo_outs  per input its re-randomised amount commitment C~ (32
+ *                bytes), copied undecoded
+ *   key_images   per input its key image (32 bytes)
+ * Points of the proof, the pseudo-outputs and the tree root are decoded only
+ * when verifying; one that does not decode makes verification false.
+ * Tests out. Codes, in the order checked:
+ *   -1  out is null
+ *   -2  n_pseudo_outs is 0 (whatever n_key_images is)
+ *   -3  n_pseudo_outs differs from n_key_images (the proof is not read)
+ *   -5  the proof does not parse: fewer bytes than the counts need, an SA+L
+ *       response that is not a canonical scalar, n_tree_layers of 0, or
+ *       counts whose proof length has no size_t value
+ *   -6  a key image is not the canonical encoding of a point of the
+ *       prime-order subgroup (checked after the proof, so a bad proof with
+ *       a bad key image is -5)
+ * 0 with *out written; release it with destroy_fcmp_pp_verify_input. */
+int fcmp_pp_verify_input_new(const uint8_t *message, const uint8_t *proof, size_t proof_len,
+                             size_t n_tree_layers, const fcmp_pp_tree_root *tree_root,
+                             const uint8_t *const *pseudo_outs, size_t n_pseudo_outs,
+                             const uint8_t *const *key_images, size_t n_key_images,
+                             fcmp_pp_verify_input **out) FCMP_PP_NOEXCEPT;
+
+/* Verifies n verify inputs, of one or several transactions, in one batch:
+ * every SA+L proof and every membership proof. True only when every proof of
+ * the array holds; false does not say which failed. An empty array (n = 0,
+ * verify_inputs not read) is true. A verify input is not changed and may be
+ * verified any number of times, by several threads at once. */
+bool fcmp_pp_verify(const fcmp_pp_verify_input *const *verify_inputs, size_t n) FCMP_PP_NOEXCEPT;
+
+/* Verifies one membership proof alone: n consecutive 128-byte input tuples
+ * (O~, I~, R, C~) against the root of an n_tree_layers-layer tree. False also
+ * when a tuple point is not the canonical encoding of a point of the
+ * prime-order subgroup or is the identity, when the proof is shorter than
+ * membership_proof_size(n, n_tree_layers) (bytes after it are ignored),
+ * for n = 0 or n_tree_layers = 0, and for a root on the wrong curve for
+ * n_tree_layers. */
+bool fcmp_pp_verify_membership(const uint8_t *inputs, size_t n, const fcmp_pp_tree_root *tree_root,
+                               size_t n_tree_layers, const uint8_t *proof,
+                               size_t proof_len) FCMP_PP_NOEXCEPT;
+
+/* The number of inputs (and key images) of a verify input. */
+size_t fcmp_pp_n_inputs(const fcmp_pp_verify_input *verify_input) FCMP_PP_NOEXCEPT;
+
+/* Releases a verify input; null is ignored. */
+void destroy_fcmp_pp_verify_input(fcmp_pp_verify_input *verify_input) FCMP_PP_NOEXCEPT;
 
 /* ---- Proof sizes --------------------------------------------------------- */
 

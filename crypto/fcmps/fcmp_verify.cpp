@@ -1,0 +1,207 @@
+// Membership verification: the verifier lays both tapes exactly as the
+// prover did, without values, reads the commitments, queues the root-blind
+// equation and both arithmetic-circuit verifications into the caller's
+// batches, and decides nothing itself. Every order here is part of the
+// proof format the prover writes (crypto/fcmps/fcmp_prove.cpp).
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
+
+#include "crypto/ed25519/field_element.h"
+#include "crypto/fcmps/context_hash.h"
+#include "crypto/fcmps/curves.h"
+#include "crypto/fcmps/fcmp.h"
+#include "crypto/fcmps/fcmp_input.h"
+#include "crypto/fcmps/fcmp_params.h"
+#include "crypto/fcmps/first_layer_tape.h"
+#include "crypto/fcmps/membership_circuit.h"
+#include "crypto/fcmps/vector_commitment_tape.h"
+#include "crypto/generalized-bulletproofs/arithmetic_circuit_proof.h"
+#include "crypto/generalized-bulletproofs/generators.h"
+#include "crypto/generalized-bulletproofs/transcript.h"
+#include "crypto/helioselene/ciphersuite.h"
+#include "platform/fatal.h"
+#include "platform/memory.h"
+#include "platform/random.h"
+
+namespace fcmp {
+namespace {
+
+using F1 = FieldElement;
+using F2 = HelioseleneField;
+using Hs = HelioseleneDlogParameters;
+
+inline constexpr ReadError kRootOnOtherLayer{ReadErrorKind::Other,
+                                             "claimed root is on a distinct layer than tree root"};
+
+// The equation s·h = R + c·(B - P) of the root blind's proof of knowledge,
+// weighted by a fresh random w: w·R + w·c·(B - P) - w·s·h, queued into the
+// batch of the root's curve. B is the blinded root commitment, P the
+// public root.
+template <typename Suite>
+std::optional<FcmpError> queue_root_blind(OsRandom& rng, const Fcmp& proof, VerifierTranscript& transcript,
+                                          GbpBatchVerifier<typename Suite::G>& batch,
+                                          const typename Suite::G& blinded_root, const typename Suite::G& root) {
+  using G = typename Suite::G;
+  using S = typename Suite::F;
+  ByteReader trailer{proof.root_blind_pok.data(), proof.root_blind_pok.size()};
+  const ReadResult<G> nonce = Suite::read_G(trailer);
+  if (!nonce.is_ok()) return FcmpError::read(nonce.error());
+  const ReadResult<S> response = Suite::read_F(trailer);
+  if (!response.is_ok()) return FcmpError::read(response.error());
+
+  const S c = transcript.challenge<S>();
+  const S w = S::random(rng);
+  batch.additional.emplace_back(w, nonce.value());
+  batch.additional.emplace_back(w * c, blinded_root - root);
+  batch.h -= w * response.value();
+  return std::nullopt;
+}
+
+// The statement of one finished circuit over its commitments, and the
+// verification of its proof from the transcript into the batch.
+template <typename Suite>
+std::optional<FcmpError> verify_circuit(const Generators<typename Suite::G>& generators, size_t rows,
+                                        fcmp::Circuit<typename Suite::F> circuit,
+                                        Vec<typename Suite::G> commitments,
+                                        GbpBatchVerifier<typename Suite::G>& batch, VerifierTranscript& transcript) {
+  const std::optional<ProofGenerators<typename Suite::G>> reduced = generators.reduce(rows);
+  if (!reduced) return FcmpError::not_enough_generators();
+  CircuitStatementResult<Suite> built =
+      std::move(circuit).template statement<Suite>(*reduced, std::move(commitments), {});
+  if (const StatementError* error = std::get_if<StatementError>(&built)) return FcmpError::statement(*error);
+  CircuitStatement<Suite>& statement = std::get<CircuitStatement<Suite>>(built);
+  if (const std::optional<AcError> error = std::move(statement.statement).verify(batch, transcript)) {
+    return FcmpError::verify(*error);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier<SelenePoint>& selene_batch,
+                                      GbpBatchVerifier<HeliosPoint>& helios_batch, const TreeRoot& tree_root,
+                                      size_t n_layers, std::span<const Input> inputs) const {
+  const size_t n = inputs.size();
+  if (n == 0 || n_layers == 0) return FcmpError::no_inputs_or_layers();
+  // A root of the other curve could never verify; refused before anything
+  // is read, so no count below depends on it.
+  const bool selene_root = layers::root_on_selene(n_layers);
+  if (tree_root.is_selene() != selene_root) return FcmpError::read(kRootOnOtherLayer);
+
+  // Counts beyond the generator sets are refused before any tape or
+  // circuit is built: they bound every allocation below.
+  const std::optional<IpaRows> rows = Fcmp::ipa_rows(n, n_layers);
+  if (!rows || !params.selene_generators().reduce(rows->c1) || !params.helios_generators().reduce(rows->c2)) {
+    return FcmpError::not_enough_generators();
+  }
+  const size_t reserve = checked_mul(n, n_layers);
+  VectorCommitmentTape<F1> selene_tape(rows->c1, reserve, reserve / 2);
+  VectorCommitmentTape<F2> helios_tape(rows->c2, reserve, reserve / 2);
+
+  // Each input's branches below the root, then the root branch.
+  Vec<Vec<Variable>> selene_branches;
+  Vec<Vec<Variable>> helios_branches;
+  if (n_layers >= 2) {
+    selene_branches.reserve(checked_mul(n, layers::selene_branches_per_input(n_layers)));
+    helios_branches.reserve(checked_mul(n, layers::helios_branches_per_input(n_layers)));
+    for (size_t k = 0; k < n; ++k) {
+      selene_branches.push_back(selene_tape.append_branch(layers::kLeafBranchWidth, std::nullopt));
+      for (size_t layer = 1; layer + 1 < n_layers; ++layer) {
+        if (layers::on_helios(layer)) {
+          helios_branches.push_back(helios_tape.append_branch(layers::kHeliosBranchWidth, std::nullopt));
+        } else {
+          selene_branches.push_back(selene_tape.append_branch(layers::kSeleneBranchWidth, std::nullopt));
+        }
+      }
+    }
+  }
+  const size_t root_width = layers::branch_width(n_layers - 1);
+  const Vec<Variable> root_branch = selene_root ? selene_tape.append_branch(root_width, std::nullopt)
+                                                : helios_tape.append_branch(root_width, std::nullopt);
+
+  Vec<FirstLayerVariables> first_layers;
+  first_layers.reserve(n);
+  for (size_t k = 0; k < n; ++k) first_layers.push_back(append_first_layer(selene_tape, std::nullopt));
+
+  // One claimed point per branch commitment below the root, on the tape of
+  // the circuit that un-blinds it: Helios commitments in the Selene circuit,
+  // Selene commitments in the Helios circuit.
+  Vec<ClaimedPoint<Hs>> selene_claims;
+  Vec<ClaimedPoint<Hs>> helios_claims;
+  selene_claims.reserve(helios_branches.size());
+  helios_claims.reserve(selene_branches.size());
+  for (size_t k = 0; k < helios_branches.size(); ++k) {
+    selene_claims.push_back(selene_tape.append_claimed_point(std::nullopt));
+  }
+  for (size_t k = 0; k < selene_branches.size(); ++k) {
+    helios_claims.push_back(helios_tape.append_claimed_point(std::nullopt));
+  }
+
+  const Repr root_bytes =
+      selene_root ? tree_root.selene_point().to_bytes() : tree_root.helios_point().to_bytes();
+  ContextHasher context(!selene_root, root_bytes, n);
+  for (const Input& input : inputs) {
+    const std::array<F1, 8> coordinates = {input.o_tilde.x, input.o_tilde.y, input.i_tilde.x, input.i_tilde.y,
+                                           input.r.x,       input.r.y,       input.c_tilde.x, input.c_tilde.y};
+    context.add_input(coordinates);
+  }
+  const ContextDigest digest =
+      std::move(context).finish(std::span<const uint8_t, 32>(root_blind_pok.data(), 32));
+  VerifierTranscript transcript(digest, proof);
+
+  ReadResult<CommitmentLists<SelenePoint>> selene_read =
+      transcript.read_commitment_lists<Selene>(selene_tape.commitment_count(), 0);
+  if (!selene_read.is_ok()) return FcmpError::read(selene_read.error());
+  ReadResult<CommitmentLists<HeliosPoint>> helios_read =
+      transcript.read_commitment_lists<Helios>(helios_tape.commitment_count(), 0);
+  if (!helios_read.is_ok()) return FcmpError::read(helios_read.error());
+  const Vec<SelenePoint>& selene_commitments = selene_read.value().vector_commitments;
+  const Vec<HeliosPoint>& helios_commitments = helios_read.value().vector_commitments;
+
+  // The root branch opened its own commitment; adding the hash
+  // initialisation to it gives the blinded root.
+  if (root_branch.empty() || root_branch[0].kind != Variable::Kind::CG) {
+    panic("branch wasn't present in a vector commitment");
+  }
+  const size_t root_commitment = root_branch[0].commitment;
+  OsRandom rng;
+  const std::optional<FcmpError> root_error =
+      selene_root ? queue_root_blind<Selene>(rng, *this, transcript, selene_batch,
+                                             selene_commitments[root_commitment] + params.selene_hash_init(),
+                                             tree_root.selene_point())
+                  : queue_root_blind<Helios>(rng, *this, transcript, helios_batch,
+                                             helios_commitments[root_commitment] + params.helios_hash_init(),
+                                             tree_root.helios_point());
+  if (root_error) return root_error;
+
+  circuit::Circuit<F1> c1(fcmp::Circuit<F1>::new_verifier());
+  circuit::Circuit<F2> c2(fcmp::Circuit<F2>::new_verifier());
+  LayerChallenge<F1> c1_challenge;
+  LayerChallenge<F2> c2_challenge;
+  // Shared by all inputs: each call takes its own branches and claims.
+  BranchSource c1_branches(selene_branches);
+  BranchSource c2_branches(helios_branches);
+  ClaimSource<SelenePoint> c2_claims(selene_commitments, {}, helios_claims);
+  ClaimSource<HeliosPoint> c1_claims(helios_commitments, {}, selene_claims);
+  for (size_t k = 0; k < n; ++k) {
+    if (std::optional<FcmpError> error =
+            Fcmp::input(params, n_layers, transcript, c1, c1_challenge, c2, c2_challenge, root_branch, c1_branches,
+                        c2_branches, c2_claims, c1_claims, inputs[k], first_layers[k])) {
+      return error;
+    }
+  }
+
+  if (std::optional<FcmpError> error =
+          verify_circuit<Selene>(params.selene_generators(), rows->c1, std::move(c1).into_inner(),
+                                 selene_commitments, selene_batch, transcript)) {
+    return error;
+  }
+  return verify_circuit<Helios>(params.helios_generators(), rows->c2, std::move(c2).into_inner(),
+                                helios_commitments, helios_batch, transcript);
+}
+
+}  // namespace fcmp
