@@ -229,4 +229,12 @@ void destroy_fcmp_pp_verify_input(fcmp_pp_verify_input* verify_input) noexcept {
   fcmp::c_interface::delete_object(verify_input);
 }
 
+#if defined(_WIN32) && defined(__i386__)
+// A do-nothing fallback that the exception runtime's strong _Unwind_Resume
+// overrides wherever it is linked, as it is in every C++ image. Only here:
+// on ELF hosts a weak definition inside the program would win over the
+// shared runtime's and break every host's exception propagation.
+__attribute__((weak)) void _Unwind_Resume(void*) {}
+#endif
+
 }  // extern "C"
