@@ -103,18 +103,21 @@ class Circuit {
   // Adds the constraint that the combination equals zero.
   void add_constraint(LinComb<F> constraint) { constraints_.push_back(std::move(constraint)); }
 
-  // Opens gate n = gate_count() and returns its wires. A given witness
-  // (left, right) is recorded as the gate's inputs; giving one to a verifier
-  // circuit is fatal. A prover circuit is expected to receive a witness for
-  // every gate. Then, when given, a is constrained to equal aL(n) (a - aL(n)
-  // is added) and after it b to equal aR(n), so that a * b = aO(n). Fatal
-  // when the gate count would overflow.
+  // Opens gate n = gate_count() and returns its wires. A prover circuit
+  // records the witness (left, right) as the gate's inputs; a prover
+  // circuit's gate without one is fatal (every later gate's values would
+  // shift by one), and so is a witness given to a verifier circuit. Then,
+  // when given, a is constrained to equal aL(n) (a - aL(n) is added) and
+  // after it b to equal aR(n), so that a * b = aO(n). Fatal when the gate
+  // count would overflow.
   Gate mul(std::optional<LinComb<F>> a, std::optional<LinComb<F>> b, const std::optional<GateWitness>& witness) {
     const size_t n = gate_count_;
     if (n == SIZE_MAX) panic("attempt to add with overflow");
+    if (witness.has_value() != prover_data_.has_value()) {
+      panic(witness ? "a witness was given to a verifier circuit" : "a prover circuit's gate was given no witness");
+    }
     gate_count_ = n + 1;
     if (witness) {
-      if (!prover_data_) panic("a witness was given to a verifier circuit");
       prover_data_->al_values.push_back(witness->first);
       prover_data_->ar_values.push_back(witness->second);
     }

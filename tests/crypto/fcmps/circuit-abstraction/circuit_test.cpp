@@ -258,6 +258,22 @@ TYPED_TEST(CircuitTest, MisuseIsFatal) {
       },
       PanicText("circuit.h", "a witness was given to a verifier circuit"));
 
+  // A prover gate without its inputs would shift every later gate's values
+  // by one and hand out a wrong witness; it ends the process instead, after
+  // earlier gates or on the first, called directly or through a gadget.
+  const auto gate_without_witness = [](Circuit<F> circuit) {
+    circuit.mul(L::from_variable(Variable::CG(0, 0)), std::nullopt, std::nullopt);
+  };
+  const auto inverse_without_witness = [](Circuit<F> circuit) {
+    (void)inverse(circuit, L().add_constant(int_<F>(7)), std::optional<F>());
+  };
+  EXPECT_DEATH(gate_without_witness(TestFixture::two_gate_prover()),
+               PanicText("circuit.h", "a prover circuit's gate was given no witness"));
+  EXPECT_DEATH(gate_without_witness(Circuit<F>::new_prover({}, {})),
+               PanicText("circuit.h", "a prover circuit's gate was given no witness"));
+  EXPECT_DEATH(inverse_without_witness(TestFixture::two_gate_prover()),
+               PanicText("circuit.h", "a prover circuit's gate was given no witness"));
+
   // Two gates, one opening of two values, one Pedersen opening.
   const Circuit<F> circuit = TestFixture::two_gate_prover();
   const std::pair<L, std::string> out_of_range[] = {
