@@ -1,7 +1,7 @@
 // Proving, and verifying with the closing batch check, an arithmetic circuit
-// of 256 gates with 256 constraints and one vector commitment of 256 values
-// on each curve, beside one multiexp_vartime of the 2n + 1 pairs that a
-// single such check at least costs.
+// of n gates with n constraints and one vector commitment of n values on
+// each curve (n = 256, and 2048 for proving), beside one multiexp_vartime of
+// the 2n + 1 pairs that a single such check at least costs.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -17,6 +17,7 @@ namespace fcmp {
 namespace {
 
 constexpr size_t kGates = 256;
+constexpr size_t kLargeGates = 2048;
 
 using bench::BenchRandom;
 
@@ -25,6 +26,7 @@ struct Bench {
   using F = typename Suite::F;
   using G = typename Suite::G;
 
+  size_t gates;
   Generators<G> gens;
   Vec<LinComb<F>> constraints;
   Vec<G> vector_commitments;
@@ -32,13 +34,12 @@ struct Bench {
   F mask;
   std::array<uint8_t, 32> context{};
 
-  static Generators<G> make_gens(BenchRandom& rng) { return bench::bench_generator_set<G>(rng, kGates); }
-
   // Constraint i: aL[i] + k * aO[(i + 1) % n] - CG(0, i) + constant = 0.
-  explicit Bench(BenchRandom rng = {}) : gens(make_gens(rng)), mask(F::random(rng)) {
+  explicit Bench(size_t n = kGates, BenchRandom rng = {})
+      : gates(n), gens(bench::bench_generator_set<G>(rng, n)), mask(F::random(rng)) {
     const F k = F::random(rng);
     G commitment = gens.h() * mask;
-    for (size_t i = 0; i < kGates; ++i) {
+    for (size_t i = 0; i < gates; ++i) {
       aL.push_back(F::random(rng));
       aR.push_back(F::random(rng));
       aO.push_back(aL[i] * aR[i]);
@@ -46,8 +47,8 @@ struct Bench {
       commitment += gens.g_bold()[i] * values[i];
     }
     vector_commitments.push_back(commitment);
-    for (size_t i = 0; i < kGates; ++i) {
-      const size_t next = (i + 1) % kGates;
+    for (size_t i = 0; i < gates; ++i) {
+      const size_t next = (i + 1) % gates;
       const F value = aL[i] + k * aO[next] - values[i];
       constraints.push_back(LinComb<F>()
                                 .term(F::ONE, Variable::aL(i))
@@ -59,7 +60,7 @@ struct Bench {
 
   ArithmeticCircuitStatement<Suite> statement() const {
     return std::get<ArithmeticCircuitStatement<Suite>>(
-        ArithmeticCircuitStatement<Suite>::new_(*gens.reduce(kGates), constraints, vector_commitments, Vec<G>()));
+        ArithmeticCircuitStatement<Suite>::new_(*gens.reduce(gates), constraints, vector_commitments, Vec<G>()));
   }
 
   ArithmeticCircuitWitness<F> witness() const {
@@ -78,7 +79,7 @@ struct Bench {
 
 template <typename Suite>
 void BM_prove(benchmark::State& state) {
-  const Bench<Suite> bench;
+  const Bench<Suite> bench(static_cast<size_t>(state.range(0)));
   BenchRandom rng;
   for (auto _ : state) {
     state.PauseTiming();
@@ -122,8 +123,8 @@ void BM_multiexp_vartime_2n_plus_1(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(multiexp_vartime<G>(pairs));
 }
 
-BENCHMARK(BM_prove<Helios>)->Name("ac_prove/helios/256")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_prove<Selene>)->Name("ac_prove/selene/256")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_prove<Helios>)->Name("ac_prove/helios")->Arg(kGates)->Arg(kLargeGates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_prove<Selene>)->Name("ac_prove/selene")->Arg(kGates)->Arg(kLargeGates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_verify_and_close<Helios>)->Name("ac_verify_and_close/helios/256")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_verify_and_close<Selene>)->Name("ac_verify_and_close/selene/256")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_multiexp_vartime_2n_plus_1<Helios>)->Name("multiexp_vartime/helios/513")->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
-// The inner-product argument over 256 generators on Helios: proving, and
-// verifying into a fresh batch closed by its multi-exponentiation, beside
-// one multiexp_vartime of 512 pairs (the size of the commitment the
-// argument replaces).
+// The inner-product argument over 256 generators on Helios: proving (also
+// over 2048), and verifying into a fresh batch closed by its
+// multi-exponentiation, beside one multiexp_vartime of 512 pairs (the size
+// of the commitment the argument replaces).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,6 +22,7 @@ using F = Suite::F;
 using G = Suite::G;
 
 constexpr size_t kJ = 256;
+constexpr size_t kLargeJ = 2048;
 constexpr std::array<uint8_t, 32> kContext = {0x42};
 
 using bench::BenchRandom;
@@ -32,19 +33,20 @@ ScalarVector<F> bench_scalars(BenchRandom& rng, size_t n) {
   return ScalarVector<F>(std::move(out));
 }
 
-// A set of kJ, one witness and its weights, and an honest proof of it
+// A set of j, one witness and its weights, and an honest proof of it
 // (empty when proving failed).
 struct Fixture {
+  size_t j;
   Generators<G> set;
   ScalarVector<F> gs, hs, weights;
   F w;
   G p;
   Vec<uint8_t> proof;
 
-  static Fixture make() {
+  static Fixture make(size_t j = kJ) {
     BenchRandom rng;
-    Fixture f{bench::bench_generator_set<G>(rng, kJ),
-              bench_scalars(rng, kJ), bench_scalars(rng, kJ), bench_scalars(rng, kJ), bench::bench_scalar<F>(rng),
+    Fixture f{j, bench::bench_generator_set<G>(rng, j),
+              bench_scalars(rng, j), bench_scalars(rng, j), bench_scalars(rng, j), bench::bench_scalar<F>(rng),
               G::identity(), {}};
     Transcript transcript(kContext);
     const F u = transcript.challenge<F>();
@@ -54,12 +56,12 @@ struct Fixture {
     return f;
   }
 
-  ProofGenerators<G> view() const { return *set.reduce(kJ); }
+  ProofGenerators<G> view() const { return *set.reduce(j); }
 
   G opening(const F& u) const {
     Vec<MultiexpPair<G>> pairs;
     F product = F::ZERO;
-    for (size_t i = 0; i < kJ; ++i) {
+    for (size_t i = 0; i < j; ++i) {
       pairs.emplace_back(gs[i], set.g_bold()[i]);
       pairs.emplace_back(hs[i] * weights[i], set.h_bold()[i]);
       product += gs[i] * hs[i];
@@ -74,7 +76,7 @@ struct Fixture {
 };
 
 void BM_inner_product_prove(benchmark::State& state) {
-  const Fixture f = Fixture::make();
+  const Fixture f = Fixture::make(static_cast<size_t>(state.range(0)));
   if (f.proof.empty()) state.SkipWithError("proving failed");
   for (auto _ : state) {
     state.PauseTiming();
@@ -85,7 +87,7 @@ void BM_inner_product_prove(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(std::move(statement).prove(transcript, std::move(*witness)));
   }
-  state.counters["J"] = static_cast<double>(kJ);
+  state.counters["J"] = static_cast<double>(f.j);
 }
 
 void BM_inner_product_verify_and_close(benchmark::State& state) {
@@ -112,7 +114,7 @@ void BM_multiexp_vartime_2j_pairs(benchmark::State& state) {
   state.counters["pairs"] = static_cast<double>(pairs.size());
 }
 
-BENCHMARK(BM_inner_product_prove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_inner_product_prove)->Arg(kJ)->Arg(kLargeJ)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_inner_product_verify_and_close)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_multiexp_vartime_2j_pairs)->Unit(benchmark::kMillisecond);
 
