@@ -6,9 +6,11 @@
 // valgrind's memcheck, which the constant-time tests run under with secrets
 // marked undefined, would report it as a branch on a secret. declassify
 // tells memcheck the Choice is public and returns it as a bool; outside
-// valgrind (and where its header is absent) it is a plain read.
+// valgrind (and where its header is absent) it is a plain read. Published
+// bytes are declassified the same way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/choice.h"
@@ -27,6 +29,18 @@ inline bool declassify(Choice c) {
   (void)VALGRIND_MAKE_MEM_DEFINED(&bit, sizeof(bit));
 #endif
   return bit == 1;
+}
+
+// Marks n bytes at p public: values that are published (proof bytes) or
+// that may be published without revealing anything, from where on
+// variable-time code may take them.
+inline void declassify_bytes(const void* p, size_t n) {
+#ifdef FCMP_DECLASSIFY_WITH_MEMCHECK
+  (void)VALGRIND_MAKE_MEM_DEFINED(p, n);
+#else
+  (void)p;
+  (void)n;
+#endif
 }
 
 }  // namespace fcmp

@@ -40,6 +40,7 @@
 #include "crypto/generalized-bulletproofs/transcript.h"
 #include "crypto/helioselene/ciphersuite.h"
 #include "multiexp/multiexp.h"
+#include "platform/declassify.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
 #include "platform/random.h"
@@ -478,8 +479,13 @@ std::optional<AcError> ArithmeticCircuitStatement<Suite>::prove(R& rng, Transcri
   const F x = transcript.template challenge<F>();
   const ScalarVector<F> x_powers = ScalarVector<F>::powers(x, coefficients);
 
+  // The evaluations are blinded by the random slot 2c+3 (the uncompressed
+  // protocol sends them in the clear): from here on they are public, and the
+  // inner-product argument works on them in variable time.
   ScalarVector<F> left_eval = arithmetic_circuit_detail::evaluate<F>(left, x_powers, n);
   ScalarVector<F> right_eval = arithmetic_circuit_detail::evaluate<F>(right, x_powers, n);
+  declassify_bytes(left_eval.elements().data(), left_eval.size() * sizeof(F));
+  declassify_bytes(right_eval.elements().data(), right_eval.size() * sizeof(F));
   const F evaluation = left_eval.inner_product(right_eval);
 
   const ScalarVector<F> v_weights = self.pedersen_weights(z_powers);
@@ -498,18 +504,11 @@ std::optional<AcError> ArithmeticCircuitStatement<Suite>::prove(R& rng, Transcri
   transcript.push_scalar(commitment_blind);
   transcript.push_scalar(evaluation);
 
+  // The inner-product prover never reads the point P it opens, so the
+  // 2n + 1 pair multi-exponentiation of P is not spent on it.
   const F u = transcript.template challenge<F>();
-  Vec<MultiexpPair<G>> p_pairs;
-  p_pairs.reserve(2 * n + 1);
-  for (size_t i = 0; i < n; ++i) {
-    p_pairs.emplace_back(left_eval[i], gens.g_bold(i));
-    p_pairs.emplace_back(inverse_y_powers[i] * right_eval[i], gens.h_bold(i));
-  }
-  p_pairs.emplace_back(u * evaluation, gens.g());
-  const G p = multiexp_vartime<G>(p_pairs);
-
   IpStatementResult<Suite> ip_statement =
-      IpStatement<Suite>::new_(gens, std::move(inverse_y_powers), u, IpP<G>(IpProverP<G>{p}));
+      IpStatement<Suite>::new_(gens, std::move(inverse_y_powers), u, IpP<G>(IpProverP<G>{G::identity()}));
   if (!std::holds_alternative<IpStatement<Suite>>(ip_statement)) panic("created an invalid IpStatement");
   std::optional<IpWitness<F>> ip_witness = IpWitness<F>::new_(std::move(left_eval), std::move(right_eval));
   if (!ip_witness) panic("created an invalid IpWitness");

@@ -18,12 +18,14 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -34,6 +36,7 @@
 #include "crypto/generalized-bulletproofs/point_vector.h"
 #include "crypto/generalized-bulletproofs/scalar_vector.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
+#include "crypto/generalized-bulletproofs/wnaf.h"
 #include "crypto/helioselene/ciphersuite.h"
 #include "multiexp/multiexp_curves.h"
 #include "platform/fatal.h"
@@ -47,7 +50,8 @@ struct IpError {
   friend constexpr bool operator==(IpError, IpError) = default;
 };
 
-// The prover's form of P: the point that the witness opens.
+// The prover's form of P: the point that the witness opens. No output of
+// prove depends on it; the arithmetic-circuit prover leaves it the identity.
 template <Group G>
 struct IpProverP {
   G point;
@@ -125,8 +129,10 @@ class IpStatement {
   // absorbed or written, unless the witness has exactly J entries.
   //
   // Variable time: the witness lists are the blinded evaluations that the
-  // uncompressed protocol sends in the clear, so every round point comes
-  // from multiexp_vartime. The lists are still wiped as they are released.
+  // uncompressed protocol sends in the clear, and the generators, weights
+  // and challenges are public, so every round point and every folded
+  // generator is computed in variable time. The lists are still wiped as
+  // they are released.
   [[nodiscard]] std::optional<IpError> prove(Transcript& transcript, IpWitness<F> witness) &&;
 
   // Reads the rounds and the final scalars from the transcript and adds the
@@ -165,12 +171,21 @@ inline size_t round_count(size_t j) {
   return r;
 }
 
+// Rounds that run on the original generators. The generators of round k
+// are combinations of 2^k originals each, with coefficients that are
+// products of the challenges so far (times the h_bold weights), so these
+// rounds take the originals with combined scalars; the generators of round
+// kDeferredRounds are then formed at once, 2^k originals each with shared
+// doublings, rather than fold by fold.
+inline constexpr size_t kDeferredRounds = 3;
+static_assert((size_t{1} << kDeferredRounds) <= kMaxWnafPoints);
+
 // sum scalars[i]*points[i] + sum more_scalars[i]*more_points[i] + cross*base,
 // over the common prefix of each pair of lists, in variable time.
 template <Group G>
-G round_point(const ScalarVector<typename G::Scalar>& scalars, const PointVector<G>& points,
-              const ScalarVector<typename G::Scalar>& more_scalars, const PointVector<G>& more_points,
-              const typename G::Scalar& cross, const G& base) {
+G round_point_vartime(const ScalarVector<typename G::Scalar>& scalars, const PointVector<G>& points,
+                      const ScalarVector<typename G::Scalar>& more_scalars, const PointVector<G>& more_points,
+                      const typename G::Scalar& cross, const G& base) {
   const size_t m = std::min(scalars.size(), points.size());
   const size_t more = std::min(more_scalars.size(), more_points.size());
   SecretVec<MultiexpPair<G>> pairs;
@@ -181,12 +196,91 @@ G round_point(const ScalarVector<typename G::Scalar>& scalars, const PointVector
   return multiexp_vartime<G>(pairs);
 }
 
-// a*p + b*q by one two-pair multiexp_vartime.
+// The generators of a round of n entries that exist only as combinations of
+// the originals: g_bold i is the sum over b of g_coefficients[b] *
+// g_bold[i + b n], and h_bold i the sum over b of h_coefficients[b] *
+// weights[i + b n] * h_bold[i + b n].
 template <Group G>
-G fold_pair(const typename G::Scalar& a, const G& p, const typename G::Scalar& b, const G& q) {
-  const MultiexpPair<G> pairs[] = {{a, p}, {b, q}};
-  return multiexp_vartime<G>(pairs);
-}
+struct CombinedGenerators {
+  const ProofGenerators<G>& originals;
+  const ScalarVector<typename G::Scalar>& weights;
+  Vec<typename G::Scalar> g_coefficients;
+  Vec<typename G::Scalar> h_coefficients;
+  size_t n;
+
+  // The round point sum gs[i] * g_bold(g_offset + i) + sum hs[i] *
+  // h_bold(h_offset + i) + cross * base, in variable time over the
+  // originals.
+  G round_point_vartime(const ScalarVector<typename G::Scalar>& gs, size_t g_offset,
+                        const ScalarVector<typename G::Scalar>& hs, size_t h_offset,
+                        const typename G::Scalar& cross, const G& base) const {
+    const size_t blocks = g_coefficients.size();
+    SecretVec<MultiexpPair<G>> pairs;
+    pairs.reserve(checked_add(checked_mul(checked_add(gs.size(), hs.size()), blocks), 1));
+    for (size_t b = 0; b < blocks; ++b) {
+      for (size_t i = 0; i < gs.size(); ++i) {
+        pairs.emplace_back(gs[i] * g_coefficients[b], originals.g_bold(g_offset + i + b * n));
+      }
+    }
+    for (size_t b = 0; b < blocks; ++b) {
+      for (size_t i = 0; i < hs.size(); ++i) {
+        const size_t j = h_offset + i + b * n;
+        pairs.emplace_back(hs[i] * h_coefficients[b] * weights[j], originals.h_bold(j));
+      }
+    }
+    pairs.emplace_back(cross, base);
+    return multiexp_vartime<G>(pairs);
+  }
+
+  // The coefficients of the next round, of n/2 entries, after the challenge
+  // e: g_bold i becomes e^-1 g_bold i + e g_bold (i + n/2), h_bold i becomes
+  // e h_bold i + e^-1 h_bold (i + n/2).
+  void fold(const typename G::Scalar& e, const typename G::Scalar& e_inv) {
+    Vec<typename G::Scalar> g_next;
+    Vec<typename G::Scalar> h_next;
+    g_next.reserve(2 * g_coefficients.size());
+    h_next.reserve(2 * h_coefficients.size());
+    for (size_t b = 0; b < g_coefficients.size(); ++b) {
+      g_next.push_back(g_coefficients[b] * e_inv);
+      g_next.push_back(g_coefficients[b] * e);
+      h_next.push_back(h_coefficients[b] * e);
+      h_next.push_back(h_coefficients[b] * e_inv);
+    }
+    g_coefficients = std::move(g_next);
+    h_coefficients = std::move(h_next);
+    n /= 2;
+  }
+
+  // The n generators of each list, formed in variable time.
+  std::pair<PointVector<G>, PointVector<G>> form_vartime() const {
+    const size_t blocks = g_coefficients.size();
+    std::array<Wnaf, kMaxWnafPoints> g_nafs;
+    std::array<Wnaf, kMaxWnafPoints> h_nafs;
+    std::array<const Wnaf*, kMaxWnafPoints> g_naf_views{};
+    std::array<const Wnaf*, kMaxWnafPoints> h_naf_views{};
+    for (size_t b = 0; b < blocks; ++b) {
+      g_nafs[b] = wnaf_vartime(g_coefficients[b]);
+      g_naf_views[b] = &g_nafs[b];
+      h_naf_views[b] = &h_nafs[b];
+    }
+    Vec<G> g_bold;
+    Vec<G> h_bold;
+    g_bold.reserve(n);
+    h_bold.reserve(n);
+    std::array<G, kMaxWnafPoints> points;
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t b = 0; b < blocks; ++b) points[b] = originals.g_bold(i + b * n);
+      g_bold.push_back(wnaf_sum_vartime<G>(std::span(points).first(blocks), std::span(g_naf_views).first(blocks)));
+      for (size_t b = 0; b < blocks; ++b) {
+        const size_t j = i + b * n;
+        points[b] = originals.h_bold(j);
+        h_nafs[b] = wnaf_vartime(h_coefficients[b] * weights[j]);
+      }
+      h_bold.push_back(wnaf_sum_vartime<G>(std::span(points).first(blocks), std::span(h_naf_views).first(blocks)));
+    }
+    return {PointVector<G>(std::move(g_bold)), PointVector<G>(std::move(h_bold))};
+  }
+};
 
 // The 2^r products over all rounds k of e_k or e_k^-1: entry i takes e_k when
 // bit (r - 1 - k) of i is set, e_k^-1 otherwise (round 0 decides the top
@@ -214,36 +308,46 @@ Vec<F> challenge_products(std::span<const F> challenges, std::span<const F> inve
 
 template <typename Suite>
 std::optional<IpError> IpStatement<Suite>::prove(Transcript& transcript, IpWitness<F> witness) && {
-  using inner_product_detail::fold_pair;
-  using inner_product_detail::round_point;
+  using inner_product_detail::CombinedGenerators;
+  using inner_product_detail::kDeferredRounds;
+  using inner_product_detail::round_point_vartime;
   if (!std::holds_alternative<IpProverP<G>>(p_)) panic("proving with the verifier's P");
   const size_t j = generators_.len();
   if (witness.size() != j) return IpError{};
+  const size_t rounds = static_cast<size_t>(std::countr_zero(j));
 
-  const G product_generator = generators_.g() * product_scalar_;
-  Vec<G> g_bold;
-  Vec<G> h_bold;
-  g_bold.reserve(j);
-  h_bold.reserve(j);
-  for (size_t i = 0; i < j; ++i) {
-    g_bold.push_back(generators_.g_bold(i));
-    h_bold.push_back(generators_.h_bold(i) * h_bold_weights_[i]);
-  }
-  h_bold_weights_ = ScalarVector<F>();
-  PointVector<G> g_points(std::move(g_bold));
-  PointVector<G> h_points(std::move(h_bold));
+  const Wnaf product_naf = wnaf_vartime(product_scalar_);
+  const Wnaf* const product_naf_view = &product_naf;
+  const G product_generator =
+      wnaf_sum_vartime<G>(std::span(&generators_.g(), 1), std::span(&product_naf_view, 1));
+  // The weighted h_bold generators are never formed one by one: their
+  // weights ride on the scalars until the generators of round
+  // kDeferredRounds are formed.
+  CombinedGenerators<G> combined{generators_, h_bold_weights_, {F::ONE}, {F::ONE}, j};
+  PointVector<G> g_points;
+  PointVector<G> h_points;
   auto [gs, hs] = std::move(witness).into_lists();
 
-  while (g_points.size() > 1) {
-    auto [g1, g2] = std::move(g_points).split_half();
-    auto [h1, h2] = std::move(h_points).split_half();
+  for (size_t k = 0; k < rounds; ++k) {
+    if (k == kDeferredRounds) std::tie(g_points, h_points) = combined.form_vartime();
     auto [gs1, gs2] = std::move(gs).split_at_power_of_two();
     auto [hs1, hs2] = std::move(hs).split_at_power_of_two();
+    const size_t m = gs1.size();
 
     F left_cross_term = gs1.inner_product_without_length_checks(hs2);
     F right_cross_term = gs2.inner_product_without_length_checks(hs1);
-    const G left_point = round_point(gs1, g2, hs2, h1, left_cross_term, product_generator);
-    const G right_point = round_point(gs2, g1, hs1, h2, right_cross_term, product_generator);
+    G left_point;
+    G right_point;
+    PointVector<G> g1, g2, h1, h2;
+    if (k < kDeferredRounds) {
+      left_point = combined.round_point_vartime(gs1, m, hs2, 0, left_cross_term, product_generator);
+      right_point = combined.round_point_vartime(gs2, 0, hs1, m, right_cross_term, product_generator);
+    } else {
+      std::tie(g1, g2) = std::move(g_points).split_half();
+      std::tie(h1, h2) = std::move(h_points).split_half();
+      left_point = round_point_vartime(gs1, g2, hs2, h1, left_cross_term, product_generator);
+      right_point = round_point_vartime(gs2, g1, hs1, h2, right_cross_term, product_generator);
+    }
     wipe_value(left_cross_term);
     wipe_value(right_cross_term);
 
@@ -254,12 +358,25 @@ std::optional<IpError> IpStatement<Suite>::prove(Transcript& transcript, IpWitne
     if (inverse.is_some.unwrap_u8() != 1) panic("transcript challenge was 0");
     const F e_inv = inverse.value;
 
-    for (size_t i = 0; i < g1.size(); ++i) {
-      g1[i] = fold_pair(e_inv, g1[i], e, g2[i]);
-      h1[i] = fold_pair(e, h1[i], e_inv, h2[i]);
+    // The generators after the last round are never used.
+    if (k + 1 < rounds) {
+      if (k < kDeferredRounds) {
+        combined.fold(e, e_inv);
+      } else {
+        const Wnaf e_naf = wnaf_vartime(e);
+        const Wnaf e_inv_naf = wnaf_vartime(e_inv);
+        const Wnaf* const g_nafs[] = {&e_inv_naf, &e_naf};
+        const Wnaf* const h_nafs[] = {&e_naf, &e_inv_naf};
+        for (size_t i = 0; i < m; ++i) {
+          const G g_pair[] = {g1[i], g2[i]};
+          const G h_pair[] = {h1[i], h2[i]};
+          g1[i] = wnaf_sum_vartime<G>(g_pair, g_nafs);
+          h1[i] = wnaf_sum_vartime<G>(h_pair, h_nafs);
+        }
+        g_points = std::move(g1);
+        h_points = std::move(h1);
+      }
     }
-    g_points = std::move(g1);
-    h_points = std::move(h1);
     gs = std::move(gs1) * e + (std::move(gs2) * e_inv);
     hs = std::move(hs1) * e_inv + (std::move(hs2) * e);
   }

@@ -1,5 +1,7 @@
 #include "crypto/generalized-bulletproofs/transcript.h"
 
+#include "platform/declassify.h"
+
 namespace fcmp {
 
 TranscriptHash::TranscriptHash(std::span<const uint8_t, 32> context) {
@@ -37,6 +39,8 @@ Transcript::Transcript(std::span<const uint8_t, 32> context) : hash_(context) {
 }
 
 void Transcript::push_item(uint8_t tag, const Repr& encoding) {
+  // Proof bytes are public, and so is everything drawn from them.
+  declassify_bytes(encoding.data(), encoding.size());
   hash_.absorb_tag(tag);
   hash_.absorb(encoding);
   proof_.insert(proof_.end(), encoding.begin(), encoding.end());

@@ -1,6 +1,6 @@
 // The inner-product argument on Helios and Selene: round trips closed by the
-// batch check, the one-round and no-round proofs against their formulas
-// evaluated here with plain point and field arithmetic, corrupted and cut
+// batch check, the no-round, one-round and many-round proofs against their
+// formulas evaluated here with plain point and field arithmetic, corrupted and cut
 // proofs, mismatched statements, and the refusals of construction, proving
 // and verifying.
 //
@@ -250,6 +250,65 @@ TYPED_TEST(InnerProductTest, OneRoundFollowsItsFormulas) {
   EXPECT_EQ(batch.additional[0].second.to_bytes(), left.to_bytes());
   EXPECT_EQ(batch.additional[1].first.to_repr(), (w * e_inv * e_inv).to_repr());
   EXPECT_EQ(batch.additional[1].second.to_bytes(), right.to_bytes());
+}
+
+// J = 8, 16 and 32: every round's points and the final scalars equal those
+// of the textbook prover, replayed here with one scalar multiplication per
+// weighted h_bold generator, per round term and per fold term. J = 8 never
+// forms a folded generator, 16 forms them for its last round only, 32 also
+// folds the formed ones.
+TYPED_TEST(InnerProductTest, EveryRoundFollowsTheTextbookFolds) {
+  using F = typename TestFixture::F;
+  using P = typename TestFixture::P;
+  const Generators<P> set = TestFixture::small_set(32);
+  DeterministicRandom rng(17);
+  for (size_t j : {size_t{8}, size_t{16}, size_t{32}}) {
+    const ProofGenerators<P> gens = *set.reduce(j);
+    const ScalarVector<F> gs = TestFixture::draws(rng, j);
+    const ScalarVector<F> hs = TestFixture::draws(rng, j);
+    const ScalarVector<F> weights = TestFixture::draws(rng, j);
+    const auto proved = TestFixture::prove(gens, weights, gs, hs);
+
+    std::vector<P> g_bold, h_bold;
+    std::vector<F> a(gs.elements().begin(), gs.elements().end());
+    std::vector<F> b(hs.elements().begin(), hs.elements().end());
+    for (size_t i = 0; i < j; ++i) {
+      g_bold.push_back(gens.g_bold(i));
+      h_bold.push_back(gens.h_bold(i) * weights[i]);
+    }
+    const P product_generator = gens.g() * proved.u;
+    Transcript replay(kContext);
+    (void)replay.template challenge<F>();
+    std::vector<uint8_t> expected;
+    for (size_t n = j; n > 1; n /= 2) {
+      const size_t m = n / 2;
+      P left = P::identity();
+      P right = P::identity();
+      F left_cross = F::ZERO;
+      F right_cross = F::ZERO;
+      for (size_t i = 0; i < m; ++i) {
+        left += g_bold[m + i] * a[i] + h_bold[i] * b[m + i];
+        right += g_bold[i] * a[m + i] + h_bold[m + i] * b[i];
+        left_cross += a[i] * b[m + i];
+        right_cross += a[m + i] * b[i];
+      }
+      left += product_generator * left_cross;
+      right += product_generator * right_cross;
+      replay.push_point(left);
+      replay.push_point(right);
+      for (const Repr& item : {left.to_bytes(), right.to_bytes()}) expected.insert(expected.end(), item.begin(), item.end());
+      const F e = replay.template challenge<F>();
+      const F e_inv = e.invert().value;
+      for (size_t i = 0; i < m; ++i) {
+        g_bold[i] = g_bold[i] * e_inv + g_bold[m + i] * e;
+        h_bold[i] = h_bold[i] * e + h_bold[m + i] * e_inv;
+        a[i] = a[i] * e + a[m + i] * e_inv;
+        b[i] = b[i] * e_inv + b[m + i] * e;
+      }
+    }
+    for (const Repr& item : {a[0].to_repr(), b[0].to_repr()}) expected.insert(expected.end(), item.begin(), item.end());
+    EXPECT_EQ(to_hex(proved.proof.data(), proved.proof.size()), to_hex(expected)) << "J = " << j;
+  }
 }
 
 // Every single-bit change at either end of every byte of a two-round proof
