@@ -32,7 +32,7 @@ std::array<uint8_t, 32> scalar_bytes(uint64_t seed) {
 // reciprocal of items_per_second.
 void BM_FieldElementMul(benchmark::State& state) {
   constexpr int kChain = 64;
-  BenchRandom rng(1);
+  BenchRandom rng{1};
   FieldElement a = bench_scalar<FieldElement>(rng);
   const FieldElement b = bench_scalar<FieldElement>(rng);
   for (auto _ : state) {

@@ -49,7 +49,7 @@ bool backtrace_requested() {
   return v != nullptr && !(v[0] == '0' && v[1] == '\0');
 }
 
-[[noreturn]] void panic_with(std::source_location where, std::string_view message,
+[[noreturn]] void panic_with(SourceLocation where, std::string_view message,
                              std::string_view left_right_first, uint64_t left,
                              std::string_view left_right_second, uint64_t right,
                              bool has_counts) {
@@ -85,16 +85,16 @@ bool backtrace_requested() {
 
 }  // namespace
 
-void panic(std::string_view message, std::source_location where) {
+void panic(std::string_view message, SourceLocation where) {
   panic_with(where, message, {}, 0, {}, 0, false);
 }
 
-void panic_assert_eq(uint64_t left, uint64_t right, std::source_location where) {
+void panic_assert_eq(uint64_t left, uint64_t right, SourceLocation where) {
   panic_with(where, "assertion `left == right` failed", "\n  left: ", left, "\n right: ", right,
              true);
 }
 
-void panic_index_out_of_bounds(uint64_t len, uint64_t index, std::source_location where) {
+void panic_index_out_of_bounds(uint64_t len, uint64_t index, SourceLocation where) {
   panic_with(where, "index out of bounds: the len is ", "", len, " but the index is ", index, true);
 }
 
@@ -108,13 +108,13 @@ void alloc_failure(size_t size) {
   os::terminate_now();
 }
 
-size_t checked_mul(size_t a, size_t b, std::source_location where) {
+size_t checked_mul(size_t a, size_t b, SourceLocation where) {
   size_t r;
   if (__builtin_mul_overflow(a, b, &r)) panic("attempt to multiply with overflow", where);
   return r;
 }
 
-size_t checked_add(size_t a, size_t b, std::source_location where) {
+size_t checked_add(size_t a, size_t b, SourceLocation where) {
   size_t r;
   if (__builtin_add_overflow(a, b, &r)) panic("attempt to add with overflow", where);
   return r;

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsodium-dev nettle-dev libgtest-dev
-          libbenchmark-dev libgmp-dev valgrind python3)
+          libbenchmark-dev libgmp-dev valgrind python3 clang
+          libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <source_location>
 #include <span>
 
 #include "crypto/ed25519/batch_invert.h"
@@ -65,7 +64,7 @@ namespace divisor_detail {
 
 // a + b for degree bounds; an overflow is fatal.
 inline uint32_t add_degrees(uint32_t a, uint32_t b,
-                            std::source_location where = std::source_location::current()) {
+                            SourceLocation where = SourceLocation::current()) {
   uint32_t sum;
   if (__builtin_add_overflow(a, b, &sum)) panic("attempt to add with overflow", where);
   return sum;
@@ -73,7 +72,7 @@ inline uint32_t add_degrees(uint32_t a, uint32_t b,
 
 // a - b for degree bounds; an underflow is fatal.
 inline uint32_t sub_degrees(uint32_t a, uint32_t b,
-                            std::source_location where = std::source_location::current()) {
+                            SourceLocation where = SourceLocation::current()) {
   uint32_t difference;
   if (__builtin_sub_overflow(a, b, &difference)) panic("attempt to subtract with overflow", where);
   return difference;
@@ -82,7 +81,7 @@ inline uint32_t sub_degrees(uint32_t a, uint32_t b,
 // A walk over the indices 0..used-1 that reads every list of `lengths` at
 // each index: fatal at the first index one of them lacks.
 inline void require_lengths(std::initializer_list<size_t> lengths, size_t used,
-                            std::source_location where = std::source_location::current()) {
+                            SourceLocation where = SourceLocation::current()) {
   const size_t shortest = std::min(lengths);
   if (shortest < used) panic_index_out_of_bounds(shortest, shortest, where);
 }

@@ -201,8 +201,8 @@ inline U256 montgomery_square_baseline(const U256& x) {
       "adcq %%rdx, %[t7]\n\t"
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [c] "=&r"(c)
-      : [a] "r"(a), "m"(x)
-      : "rax", "rdx", "cc");
+      : [a] "r"(a) FCMP_X86_64_READS(x)
+      : FCMP_X86_64_CLOBBERS("rax", "rdx", "cc"));
   return reduce_words_baseline(t0, t1, t2, t3, t4, t5, t6, t7);
 }
 
@@ -320,8 +320,8 @@ inline U256 montgomery_square_adx(const U256& x) {
       "adcxq %[z], %[t7]\n\t"
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [z] "=&r"(z)
-      : [a] "r"(a), "m"(x)
-      : "rax", "rdx", "cc");
+      : [a] "r"(a) FCMP_X86_64_READS(x)
+      : FCMP_X86_64_CLOBBERS("rax", "rdx", "cc"));
   return reduce_words_adx(t0, t1, t2, t3, t4, t5, t6, t7);
 }
 
@@ -374,8 +374,8 @@ inline U256 add_mod(const U256& x, const U256& y) {
       "cmovncq %[s3], %[r3]\n\t"
       : [r0] "=&r"(r0), [r1] "=&r"(r1), [r2] "=&r"(r2), [r3] "=&r"(r3), [s0] "=&r"(s0), [s1] "=&r"(s1),
         [s2] "=&r"(s2), [s3] "=&r"(s3), [c] "=&r"(c), [top] "=&r"(top)
-      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
-      : "cc");
+      : [a] "r"(a), [b] "r"(b) FCMP_X86_64_READS(x) FCMP_X86_64_READS(y)
+      : FCMP_X86_64_CLOBBERS("cc"));
   U256 r;
   r.limbs[0] = r0;
   r.limbs[1] = r1;
@@ -410,8 +410,8 @@ inline U256 sub_mod(const U256& x, const U256& y) {
       "adcq %[top], %[r3]\n\t"
       : [r0] "=&r"(r0), [r1] "=&r"(r1), [r2] "=&r"(r2), [r3] "=&r"(r3), [mask] "=&r"(mask), [low] "=&r"(low),
         [top] "=&r"(top)
-      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
-      : "cc");
+      : [a] "r"(a), [b] "r"(b) FCMP_X86_64_READS(x) FCMP_X86_64_READS(y)
+      : FCMP_X86_64_CLOBBERS("cc"));
   U256 r;
   r.limbs[0] = r0;
   r.limbs[1] = r1;

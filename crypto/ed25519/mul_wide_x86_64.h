@@ -2,8 +2,9 @@
 // assembly text, shared by the field kernels, which differ only in how they
 // reduce it. Each macro expands to string literals for an asm block with
 // these named operands:
-//   [a], [b]    registers holding the limb pointers of the factors (the block
-//               also takes the factors themselves as "m" inputs)
+//   [a], [b]    registers holding the limb pointers of the factors; the
+//               block declares its reads of the factors with
+//               FCMP_X86_64_READS and FCMP_X86_64_CLOBBERS
 //   [t0]..[t7]  the product's limbs, least first; the products write them
 //               before their last read of a and b, so early-clobber outputs
 //   [z]         an early-clobber scratch register (the mulx family only)
@@ -11,6 +12,20 @@
 // this header, as the kernels that paste them are inline functions of
 // several headers.
 #pragma once
+
+// A block that reads a value through a pointer in a register declares that
+// read with FCMP_X86_64_READS(x) after its operands, once per value, and ends
+// with FCMP_X86_64_CLOBBERS(...). GCC takes each value as an "m" input that it
+// addresses from the pointer register; Clang 14 gives every "m" input a
+// register of its own, more than the largest blocks have left with a frame
+// pointer, so under Clang the blocks declare a read of all memory instead.
+#ifdef __clang__
+#define FCMP_X86_64_READS(x)
+#define FCMP_X86_64_CLOBBERS(...) __VA_ARGS__, "memory"
+#else
+#define FCMP_X86_64_READS(x) , "m"(x)
+#define FCMP_X86_64_CLOBBERS(...) __VA_ARGS__
+#endif
 
 // Baseline instructions (mul, adc), by product scanning: column k sums
 // a_i * b_j, i + j = k, into the accumulator (t_k, t_k+1, t_k+2).
@@ -127,8 +142,8 @@ template <ReduceWords reduce>
       FCMP_MUL_WIDE_BASELINE
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7)
-      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
-      : "rax", "rdx", "cc");
+      : [a] "r"(a), [b] "r"(b) FCMP_X86_64_READS(x) FCMP_X86_64_READS(y)
+      : FCMP_X86_64_CLOBBERS("rax", "rdx", "cc"));
   return reduce(t0, t1, t2, t3, t4, t5, t6, t7);
 }
 
@@ -142,8 +157,8 @@ template <ReduceWords reduce>
       FCMP_MUL_WIDE_ADX
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [z] "=&r"(z)
-      : [a] "r"(a), [b] "r"(b), "m"(x), "m"(y)
-      : "rax", "rdx", "cc");
+      : [a] "r"(a), [b] "r"(b) FCMP_X86_64_READS(x) FCMP_X86_64_READS(y)
+      : FCMP_X86_64_CLOBBERS("rax", "rdx", "cc"));
   return reduce(t0, t1, t2, t3, t4, t5, t6, t7);
 }
 

@@ -309,8 +309,8 @@ inline U256 square_baseline(const U256& x) {
       "adcq %%rdx, %[t7]\n\t"
       : [t0] "=&r"(t0), [t1] "=&r"(t1), [t2] "=&r"(t2), [t3] "=&r"(t3), [t4] "=&r"(t4), [t5] "=&r"(t5),
         [t6] "=&r"(t6), [t7] "=&r"(t7), [k] "=&r"(k)
-      : [a] "r"(a), "m"(x)
-      : "rax", "rdx", "cc");
+      : [a] "r"(a) FCMP_X86_64_READS(x)
+      : FCMP_X86_64_CLOBBERS("rax", "rdx", "cc"));
   return reduce_words_baseline(t0, t1, t2, t3, t4, t5, t6, t7);
 }
 
@@ -438,8 +438,7 @@ using fcmp::x86_64::cpu_has_adx;
 }
 
 // a * b mod q, a^2 mod q for any 256-bit a, b and v mod q for any 512-bit v.
-// Both families give the same results, so the flag read at static
-// initialization picks.
+// Both families give the same results, so the CPU's features pick.
 [[gnu::always_inline]] inline U256 mul(const U256& a, const U256& b) {
   return fcmp::x86_64::cpu_has_adx() ? mul_adx(a, b) : mul_baseline_out_of_line(a, b);
 }

@@ -1,6 +1,5 @@
 #include "input-proofs/generators/ed25519_generators.h"
 
-#include <source_location>
 #include <string_view>
 
 #include "input-proofs/compressed_point.h"
@@ -20,7 +19,7 @@ constexpr CompressedPoint kV{{0x1a, 0x42, 0x35, 0x09, 0xf7, 0x67, 0x5e, 0x91, 0x
 // The point of a fixed encoding; failing to decompress it is fatal, reported
 // at the caller's location.
 EdwardsPoint decompress_or_panic(const CompressedPoint& encoding, std::string_view message,
-                                 std::source_location where = std::source_location::current()) {
+                                 SourceLocation where = SourceLocation::current()) {
   const CtOption<EdwardsPoint> point = encoding.decompress();
   if (point.is_some.unwrap_u8() != 1) panic(message, where);
   return point.value;

@@ -175,7 +175,9 @@ TEST(ScalarDecompositionTest, NoneForZeroAndNonCanonicalBytes) {
       {"helios", "0000000000000000000000000000000000000000000000000000000000000080"},  // 2^255
       {"selene", kP},  // a Montgomery form of p is the element 0
   };
-  for (const auto& [curve, bytes] : cases) {
+  for (const auto& c : cases) {
+    const char* curve = c.first;
+    const std::string& bytes = c.second;
     SCOPED_TRACE(std::string(curve) + " " + bytes);
     for_curve(curve, [&]<typename S>() { EXPECT_FALSE(ScalarDecomposition<S>::new_(held_as<S>(bytes)).has_value()); });
   }

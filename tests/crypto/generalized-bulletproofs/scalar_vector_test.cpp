@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <list>
 #include <map>
-#include <ranges>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -133,9 +133,8 @@ TYPED_TEST(ScalarVectorTest, InnerProductOverAnyScalarSequence) {
   const ScalarVector<F> v = small<F>({2, 3, 5});
   const std::array<F, 2> two = {F::from_u64(7), F::from_u64(11)};
   EXPECT_EQ(v.inner_product(two), F::from_u64(2 * 7 + 3 * 11));
-  const std::vector<std::pair<int, F>> pairs = {{0, F::from_u64(13)}, {0, F::from_u64(17)},
-                                                {0, F::from_u64(19)}, {0, F::from_u64(23)}};
-  EXPECT_EQ(v.inner_product(pairs | std::views::values), F::from_u64(2 * 13 + 3 * 17 + 5 * 19));
+  const std::list<F> list = {F::from_u64(13), F::from_u64(17), F::from_u64(19), F::from_u64(23)};
+  EXPECT_EQ(v.inner_product(list), F::from_u64(2 * 13 + 3 * 17 + 5 * 19));
   EXPECT_EQ(ScalarVector<F>().inner_product(two), F::ZERO);
 }
 

@@ -118,7 +118,13 @@ static void zero_and_arbitrary_scalars(void) {
   selene_scalar_to_bytes(&sz, enc);
   CHECK(all_bytes(enc, 32, 0));
   /* One function, two exported symbols. */
-  CHECK((void (*)(void))selene_zero_scalar == (void (*)(void))helios_zero_scalar);
+  /* Read back through volatile: a compiler may take two declared functions
+     for distinct and fold the comparison. */
+  {
+    void (*volatile second)(void) = (void (*)(void))selene_zero_scalar;
+    void (*volatile first)(void) = (void (*)(void))helios_zero_scalar;
+    CHECK(second == first);
+  }
 
   for (size_t i = 0; i < ARBITRARY_FORM_CASES; ++i) {
     fcmp_pp_selene_scalar s;

@@ -115,6 +115,8 @@ TEST(WipeTest, ScannerFindsAnUnwipedBlock) {
   const std::vector<Secret> secrets{{"marker", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}}};
   void* block = std::malloc(64);
   std::memcpy(static_cast<uint8_t*>(block) + 20, secrets[0].bytes.data(), 8);
+  // Keeps the compiler from dropping the write, or the whole block, as dead.
+  __asm__ volatile("" : : "r"(block) : "memory");
   EXPECT_EQ(leaked_by(secrets, [&] { std::free(block); }), std::vector<std::string>{"marker"});
 }
 
