@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/fatal.h"
 #include "platform/memory.h"
@@ -58,6 +59,30 @@ TEST(FatalDeathTest, SizeOverflowIsFatal) {
   EXPECT_DEATH(fcmp::checked_add(big, big), PanicText("attempt to add with overflow"));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The diagnostic exactly; under AddressSanitizer, whose malloc returns null
+// only after a warning line of its own ("==<pid>==WARNING: AddressSanitizer
+// failed to allocate 0x<hex> bytes"), that line and then the diagnostic.
+bool is_allocation_failure_text(const std::string& out, const std::string& expected) {
+  if (out == expected) return true;
+  if (!kAddressSanitizer) return false;
+  const size_t eol = out.find('\n');
+  const std::string_view warning = "WARNING: AddressSanitizer failed to allocate 0x";
+  return eol != std::string::npos && out.compare(eol + 1, std::string::npos, expected) == 0 &&
+         out.rfind("==", 0) == 0 && out.find(warning) < eol;
+}
+
 TEST(FatalDeathTest, AllocationFailureNamesOnlyTheSize) {
   auto alloc_huge = [] {
     fcmp::HeapAllocator<uint8_t> a;
@@ -66,7 +91,9 @@ TEST(FatalDeathTest, AllocationFailureNamesOnlyTheSize) {
   };
   const std::string expected = "memory allocation of " + std::to_string(SIZE_MAX - 4096) +
                                " bytes failed\n";
-  EXPECT_DEATH(alloc_huge(), Truly([expected](const std::string& out) { return out == expected; }));
+  EXPECT_DEATH(alloc_huge(), Truly([expected](const std::string& out) {
+                 return is_allocation_failure_text(out, expected);
+               }));
 }
 
 TEST(FatalDeathTest, BacktraceRequestReplacesTheNote) {
