@@ -12,9 +12,9 @@
 #include "input-proofs/sal/rerandomized_output.h"
 #include "platform/fatal.h"
 #include "platform/once.h"
-#include "src/fcmp_pp/blind_objects.h"
-#include "src/fcmp_pp/c_interface.h"
-#include "src/fcmp_pp/c_objects.h"
+#include "src/fcmp_pp/blind_objects.hpp"
+#include "src/fcmp_pp/c_interface.hpp"
+#include "src/fcmp_pp/c_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace fcmp::c_interface {

@@ -5,9 +5,9 @@
 #include "crypto/fcmps/branch_blind.h"
 #include "input-proofs/fcmp_generators.h"
 #include "platform/random.h"
-#include "src/fcmp_pp/blind_objects.h"
-#include "src/fcmp_pp/c_interface.h"
-#include "src/fcmp_pp/c_objects.h"
+#include "src/fcmp_pp/blind_objects.hpp"
+#include "src/fcmp_pp/c_interface.hpp"
+#include "src/fcmp_pp/c_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace fcmp::c_interface {

@@ -4,7 +4,7 @@
 
 #include "crypto/helioselene/ciphersuite.h"
 #include "crypto/helioselene/divisor_curves.h"
-#include "src/fcmp_pp/c_interface.h"
+#include "src/fcmp_pp/c_interface.hpp"
 
 using namespace fcmp;
 using namespace fcmp::c_interface;

@@ -6,11 +6,11 @@
 
 #include "crypto/ed25519/edwards_point.h"
 #include "platform/declassify.h"
-#include "src/fcmp_pp/blind_objects.h"
-#include "src/fcmp_pp/c_interface.h"
-#include "src/fcmp_pp/c_objects.h"
+#include "src/fcmp_pp/blind_objects.hpp"
+#include "src/fcmp_pp/c_interface.hpp"
+#include "src/fcmp_pp/c_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
-#include "src/fcmp_pp/prove_input.h"
+#include "src/fcmp_pp/prove_input.hpp"
 
 namespace fcmp::c_interface {
 namespace {

@@ -9,7 +9,7 @@
 #include "input-proofs/sal/rerandomized_output.h"
 #include "input-proofs/sal/spend_auth_and_linkability.h"
 #include "multiexp/batch.h"
-#include "src/fcmp_pp/c_interface.h"
+#include "src/fcmp_pp/c_interface.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Proof lengths for the host. Counts with no proof length give 0.
 #include "crypto/fcmps/fcmp.h"
 #include "input-proofs/fcmp_plus_plus.h"
-#include "src/fcmp_pp/c_interface.h"
+#include "src/fcmp_pp/c_interface.hpp"
 
 extern "C" {
 

@@ -8,8 +8,8 @@
 #include "input-proofs/generators/hash_init.h"
 #include "multiexp/multiexp_curves.h"
 #include "platform/memory.h"
-#include "src/fcmp_pp/c_interface.h"
-#include "src/fcmp_pp/tree_root.h"
+#include "src/fcmp_pp/c_interface.hpp"
+#include "src/fcmp_pp/tree_root.hpp"
 
 using namespace fcmp;
 using namespace fcmp::c_interface;

@@ -24,10 +24,10 @@
 #include "input-proofs/sal/spend_auth_and_linkability.h"
 #include "multiexp/batch.h"
 #include "platform/memory.h"
-#include "src/fcmp_pp/c_interface.h"
-#include "src/fcmp_pp/c_objects.h"
+#include "src/fcmp_pp/c_interface.hpp"
+#include "src/fcmp_pp/c_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
-#include "src/fcmp_pp/tree_root.h"
+#include "src/fcmp_pp/tree_root.hpp"
 
 // One transaction's proof and the values that travel beside it. Holds no
 // secret; immutable once built.

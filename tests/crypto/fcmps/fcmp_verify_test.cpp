@@ -19,7 +19,7 @@
 #include "input-proofs/fcmp_generators.h"
 #include "input-proofs/fcmp_params.h"
 #include "input-proofs/generators/hash_init.h"
-#include "src/fcmp_pp/tree_root.h"
+#include "src/fcmp_pp/tree_root.hpp"
 
 namespace fcmp {
 namespace {

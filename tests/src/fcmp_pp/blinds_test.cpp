@@ -13,7 +13,7 @@
 #include "crypto/ed25519/scalar.h"
 #include "input-proofs/generator_t.h"
 #include "input-proofs/generators/ed25519_generators.h"
-#include "src/fcmp_pp/blind_objects.h"
+#include "src/fcmp_pp/blind_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
 #include "support/test_support.h"
 

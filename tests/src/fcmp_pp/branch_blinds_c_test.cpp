@@ -4,7 +4,7 @@
 
 #include "crypto/fcmps/blind_checks.h"
 #include "input-proofs/fcmp_generators.h"
-#include "src/fcmp_pp/blind_objects.h"
+#include "src/fcmp_pp/blind_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/scalar.h"
-#include "src/fcmp_pp/blind_objects.h"
+#include "src/fcmp_pp/blind_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
-#include "src/fcmp_pp/prove_input.h"
+#include "src/fcmp_pp/prove_input.hpp"
 #include "support/test_support.h"
 
 namespace {

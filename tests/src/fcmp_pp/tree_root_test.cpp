@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "src/fcmp_pp/fcmp_pp.h"
-#include "src/fcmp_pp/tree_root.h"
+#include "src/fcmp_pp/tree_root.hpp"
 
 namespace {
 

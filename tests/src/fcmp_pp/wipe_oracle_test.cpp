@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "crypto/ed25519/scalar.h"
-#include "src/fcmp_pp/blind_objects.h"
+#include "src/fcmp_pp/blind_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
-#include "src/fcmp_pp/prove_input.h"
+#include "src/fcmp_pp/prove_input.hpp"
 #include "support/test_support.h"
 #include "membership_c_tree.h"
 
