@@ -1,7 +1,6 @@
 // Tree hashing and roots: the hash-initialisation points, growing a chunk
 // hash by the children that arrived or changed, and wrapping the top hash
 // as a root object.
-#include <new>
 #include <span>
 
 #include "input-proofs/fcmp_generators.h"
@@ -9,6 +8,7 @@
 #include "multiexp/multiexp_curves.h"
 #include "platform/memory.h"
 #include "src/fcmp_pp/c_interface.hpp"
+#include "src/fcmp_pp/c_objects.hpp"
 #include "src/fcmp_pp/tree_root.hpp"
 
 using namespace fcmp;
@@ -35,8 +35,7 @@ int hash_grow(const Generators<Point>& generators, const CPoint& existing_hash, 
 
 int box_root(const TreeRoot& root, fcmp_pp_tree_root** out) {
   if (out == nullptr) return -1;
-  void* block = heap_alloc_or_die(sizeof(fcmp_pp_tree_root));
-  *out = new (block) fcmp_pp_tree_root{root};
+  *out = new_object<fcmp_pp_tree_root>(root);
   return 0;
 }
 
@@ -76,10 +75,6 @@ int selene_tree_root(fcmp_pp_selene_point point, fcmp_pp_tree_root** tree_root_o
   return boundary([&] { return box_root(TreeRoot::selene(from_c(point)), tree_root_out); });
 }
 
-// Nothing secret to wipe.
-void destroy_tree_root(fcmp_pp_tree_root* tree_root) noexcept {
-  tree_root->~fcmp_pp_tree_root();
-  os::heap_free(tree_root);
-}
+void destroy_tree_root(fcmp_pp_tree_root* tree_root) noexcept { delete_object(tree_root); }
 
 }  // extern "C"
