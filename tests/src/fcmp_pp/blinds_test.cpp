@@ -15,26 +15,21 @@
 #include "input-proofs/generators/ed25519_generators.h"
 #include "src/fcmp_pp/blind_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
+#include "support/c_blinds.h"
 #include "support/test_support.h"
 
 namespace {
 
 using fcmp::EdwardsPoint;
 using fcmp::Scalar;
-using Bytes32 = std::array<uint8_t, 32>;
+using fcmp::test::Bytes32;
+using fcmp::test::CPreparedBlinds;
+using fcmp::test::random_scalar_bytes;
 
 Bytes32 bytes_of_hex(const std::string& hex) {
   const std::vector<uint8_t> v = fcmp::test::from_hex(hex);
   Bytes32 out{};
   std::copy(v.begin(), v.end(), out.begin());
-  return out;
-}
-
-Bytes32 random_scalar_bytes(uint64_t seed) {
-  fcmp::test::DeterministicRandom rng(seed);
-  const fcmp::Repr r = Scalar::random(rng).to_repr();
-  Bytes32 out;
-  std::copy(r.begin(), r.end(), out.begin());
   return out;
 }
 
@@ -94,26 +89,20 @@ TEST(BlindPreparationTest, CodesOfThePreparationFunctions) {
 TEST(BlindPreparationTest, EachBlindIsOnItsGenerator) {
   const Bytes32 s = random_scalar_bytes(21);
   const Scalar scalar = scalar_of(s);
-  fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
-  fcmp_pp_i_blind* i = nullptr;
-  ASSERT_EQ(blind_o_blind(s.data(), &o), 0);
-  ASSERT_EQ(blind_i_blind_blind(s.data(), &r), 0);
-  ASSERT_EQ(blind_i_blind(s.data(), &i), 0);
-  ASSERT_EQ(blind_c_blind(s.data(), &c), 0);
-  EXPECT_TRUE(o->blind.scalar_mul_and_divisor.product == fcmp::T() * scalar);
-  EXPECT_TRUE(r->blind.scalar_mul_and_divisor.product == fcmp::T() * scalar);
-  EXPECT_TRUE(o->blind.scalar_mul_and_divisor.divisor.x_coefficients ==
-              r->blind.scalar_mul_and_divisor.divisor.x_coefficients);
-  EXPECT_TRUE(i->blind.scalar_mul_and_divisor_u.product == fcmp::FCMP_PLUS_PLUS_U() * scalar);
-  EXPECT_TRUE(i->blind.scalar_mul_and_divisor_v.product == fcmp::FCMP_PLUS_PLUS_V() * scalar);
-  EXPECT_TRUE(c->blind.scalar_mul_and_divisor.product == EdwardsPoint::generator() * scalar);
-  EXPECT_TRUE(c->blind.decomposition.scalar() == scalar);
-  destroy_blinded_o_blind(o);
-  destroy_blinded_i_blind_blind(r);
-  destroy_blinded_i_blind(i);
-  destroy_blinded_c_blind(c);
+  CPreparedBlinds p;
+  ASSERT_TRUE(p.prepare({s, s, s, s}));
+  EXPECT_TRUE(p.o->blind.scalar_mul_and_divisor.product == fcmp::T() * scalar);
+  EXPECT_TRUE(p.i_blind_blind->blind.scalar_mul_and_divisor.product == fcmp::T() * scalar);
+  EXPECT_TRUE(p.o->blind.scalar_mul_and_divisor.divisor.x_coefficients ==
+              p.i_blind_blind->blind.scalar_mul_and_divisor.divisor.x_coefficients);
+  EXPECT_TRUE(p.i->blind.scalar_mul_and_divisor_u.product == fcmp::FCMP_PLUS_PLUS_U() * scalar);
+  EXPECT_TRUE(p.i->blind.scalar_mul_and_divisor_v.product == fcmp::FCMP_PLUS_PLUS_V() * scalar);
+  EXPECT_TRUE(p.c->blind.scalar_mul_and_divisor.product == EdwardsPoint::generator() * scalar);
+  EXPECT_TRUE(p.c->blind.decomposition.scalar() == scalar);
+  p.release();
 
   const Bytes32 largest = bytes_of_hex("ecd3f55c1a631258d69cf7a2def9de1400000000000000000000000000000010");
+  fcmp_pp_prepared_blind* c = nullptr;
   ASSERT_EQ(blind_c_blind(largest.data(), &c), 0);
   EXPECT_TRUE(c->blind.scalar_mul_and_divisor.product == -EdwardsPoint::generator());
   destroy_blinded_c_blind(c);
@@ -123,19 +112,12 @@ TEST(BlindPreparationTest, EachBlindIsOnItsGenerator) {
 TEST(BlindPreparationTest, OutputBlindsOutliveTheirSources) {
   const Bytes32 so = random_scalar_bytes(22), si = random_scalar_bytes(23), sr = random_scalar_bytes(24),
                 sc = random_scalar_bytes(25);
-  fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
-  fcmp_pp_i_blind* i = nullptr;
-  ASSERT_EQ(blind_o_blind(so.data(), &o), 0);
-  ASSERT_EQ(blind_i_blind(si.data(), &i), 0);
-  ASSERT_EQ(blind_i_blind_blind(sr.data(), &r), 0);
-  ASSERT_EQ(blind_c_blind(sc.data(), &c), 0);
-  const fcmp::OutputBlinds expected{o->blind, i->blind, r->blind, c->blind};
-  fcmp_pp_output_blinds* blinds = nullptr;
-  ASSERT_EQ(output_blinds_new(o, i, r, c, &blinds), 0);
-  destroy_blinded_o_blind(o);
-  destroy_blinded_i_blind(i);
-  destroy_blinded_i_blind_blind(r);
-  destroy_blinded_c_blind(c);
+  CPreparedBlinds p;
+  ASSERT_TRUE(p.prepare({so, si, sr, sc}));
+  const fcmp::OutputBlinds expected{p.o->blind, p.i->blind, p.i_blind_blind->blind, p.c->blind};
+  fcmp_pp_output_blinds* blinds = p.bundle();
+  ASSERT_NE(blinds, nullptr);
+  p.release();
 
   const fcmp::OutputBlinds& got = blinds->blinds;
   EXPECT_TRUE(got.o.scalar_mul_and_divisor.product == expected.o.scalar_mul_and_divisor.product);
@@ -259,14 +241,10 @@ TEST(BlindExtractionTest, PreparedBlindsRebuildTheRerandomisedTuple) {
   ASSERT_EQ(i_blind(r.data(), i.data()), 0);
   ASSERT_EQ(i_blind_blind(r.data(), rr.data()), 0);
   ASSERT_EQ(c_blind(r.data(), c.data()), 0);
-  fcmp_pp_prepared_blind *po = nullptr, *pr = nullptr, *pc = nullptr;
-  fcmp_pp_i_blind* pi = nullptr;
-  ASSERT_EQ(blind_o_blind(o.data(), &po), 0);
-  ASSERT_EQ(blind_i_blind(i.data(), &pi), 0);
-  ASSERT_EQ(blind_i_blind_blind(rr.data(), &pr), 0);
-  ASSERT_EQ(blind_c_blind(c.data(), &pc), 0);
-  fcmp_pp_output_blinds* blinds = nullptr;
-  ASSERT_EQ(output_blinds_new(po, pi, pr, pc, &blinds), 0);
+  CPreparedBlinds prepared;
+  ASSERT_TRUE(prepared.prepare({o, i, rr, c}));
+  fcmp_pp_output_blinds* blinds = prepared.bundle();
+  ASSERT_NE(blinds, nullptr);
 
   const fcmp::Output output{point_at(tuple.bytes), point_at(tuple.bytes + 32), point_at(tuple.bytes + 64)};
   fcmp::SecretVec<fcmp::Path> paths;
@@ -281,10 +259,6 @@ TEST(BlindExtractionTest, PreparedBlindsRebuildTheRerandomisedTuple) {
     const auto expected = fcmp::DivisorCurveAdapter<EdwardsPoint>::to_xy(point_at(r.data() + 32 * k)).value;
     EXPECT_TRUE(got[k]->x == expected.x && got[k]->y == expected.y) << k;
   }
-  destroy_blinded_o_blind(po);
-  destroy_blinded_i_blind(pi);
-  destroy_blinded_i_blind_blind(pr);
-  destroy_blinded_c_blind(pc);
   destroy_output_blinds(blinds);
 }
 

@@ -22,6 +22,7 @@
 #include "input-proofs/fcmp_params.h"
 #include "input-proofs/generator_t.h"
 #include "src/fcmp_pp/fcmp_pp.h"
+#include "support/c_blinds.h"
 
 namespace fcmp::test {
 
@@ -170,7 +171,7 @@ class CTree {
       }
       inputs_.push_back(input);
 
-      std::array<std::array<uint8_t, 32>, 4> blinds;
+      std::array<Bytes32, 4> blinds;
       EXPECT_EQ(o_blind(rerandomized.data(), blinds[0].data()), 0);
       EXPECT_EQ(i_blind(rerandomized.data(), blinds[1].data()), 0);
       EXPECT_EQ(i_blind_blind(rerandomized.data(), blinds[2].data()), 0);
@@ -230,20 +231,10 @@ class CTree {
 
   // Prepared output blinds of the four blind scalars, as the C interface
   // makes them.
-  static fcmp_pp_output_blinds* make_output_blinds(const std::array<std::array<uint8_t, 32>, 4>& blinds) {
-    fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
-    fcmp_pp_i_blind* i = nullptr;
-    EXPECT_EQ(blind_o_blind(blinds[0].data(), &o), 0);
-    EXPECT_EQ(blind_i_blind(blinds[1].data(), &i), 0);
-    EXPECT_EQ(blind_i_blind_blind(blinds[2].data(), &r), 0);
-    EXPECT_EQ(blind_c_blind(blinds[3].data(), &c), 0);
-    fcmp_pp_output_blinds* out = nullptr;
-    EXPECT_EQ(output_blinds_new(o, i, r, c, &out), 0);
-    destroy_blinded_o_blind(o);
-    destroy_blinded_i_blind(i);
-    destroy_blinded_i_blind_blind(r);
-    destroy_blinded_c_blind(c);
-    return out;
+  static fcmp_pp_output_blinds* make_output_blinds(const std::array<Bytes32, 4>& blinds) {
+    CPreparedBlinds prepared;
+    if (!prepared.prepare(blinds)) return nullptr;
+    return prepared.bundle();
   }
 
  private:

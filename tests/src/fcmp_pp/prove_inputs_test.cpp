@@ -14,6 +14,7 @@
 #include "src/fcmp_pp/blind_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
 #include "src/fcmp_pp/prove_input.hpp"
+#include "support/c_blinds.h"
 #include "support/test_support.h"
 
 namespace {
@@ -122,16 +123,12 @@ TEST(PathTest, PathHoldsTheChunkTheOutputAndTheLayers) {
 }
 
 TEST(ProveInputTest, CopiesOutliveTheirSources) {
-  std::array<uint8_t, 32> s{};
+  fcmp::test::Bytes32 s{};
   s[0] = 9;
-  fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
-  fcmp_pp_i_blind* i = nullptr;
-  ASSERT_EQ(blind_o_blind(s.data(), &o), 0);
-  ASSERT_EQ(blind_i_blind(s.data(), &i), 0);
-  ASSERT_EQ(blind_i_blind_blind(s.data(), &r), 0);
-  ASSERT_EQ(blind_c_blind(s.data(), &c), 0);
-  fcmp_pp_output_blinds* blinds = nullptr;
-  ASSERT_EQ(output_blinds_new(o, i, r, c, &blinds), 0);
+  fcmp::test::CPreparedBlinds prepared;
+  ASSERT_TRUE(prepared.prepare({s, s, s, s}));
+  fcmp_pp_output_blinds* blinds = prepared.bundle();
+  ASSERT_NE(blinds, nullptr);
   const std::vector<fcmp_pp_output_tuple> leaves = chunk(2);
   fcmp_pp_path* path = nullptr;
   ASSERT_EQ(path_new(leaves.data(), 2, 1, nullptr, 0, nullptr, 0, &path), 0);
@@ -149,10 +146,7 @@ TEST(ProveInputTest, CopiesOutliveTheirSources) {
   fcmp_pp_prove_input* bare = nullptr;
   ASSERT_EQ(fcmp_pp_prove_input_new(path, blinds, nullptr, 0, nullptr, 0, &bare), 0);
 
-  destroy_blinded_o_blind(o);
-  destroy_blinded_i_blind(i);
-  destroy_blinded_i_blind_blind(r);
-  destroy_blinded_c_blind(c);
+  prepared.release();
   destroy_output_blinds(blinds);
   destroy_path(path);
   destroy_selene_branch_blind(selene);

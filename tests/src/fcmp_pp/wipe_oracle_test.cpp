@@ -19,18 +19,23 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypto/ed25519/scalar.h"
 #include "src/fcmp_pp/blind_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
 #include "src/fcmp_pp/prove_input.hpp"
+#include "support/c_blinds.h"
 #include "support/test_support.h"
 #include "membership_c_tree.h"
 
 extern "C" void __libc_free(void* p);
 
 namespace {
+
+using fcmp::test::CPreparedBlinds;
+using fcmp::test::random_scalar_bytes;
 
 struct Secret {
   std::string name;
@@ -102,12 +107,17 @@ void add_decomposition(std::vector<Secret>& out, const std::string& name, const 
   out.push_back({name + ".digits", std::vector<uint8_t>(digits, digits + 32 * sizeof(uint64_t))});
 }
 
-std::array<uint8_t, 32> scalar_bytes(uint64_t seed) {
-  fcmp::test::DeterministicRandom rng(seed);
-  const fcmp::Repr r = fcmp::Scalar::random(rng).to_repr();
-  std::array<uint8_t, 32> out;
-  std::copy(r.begin(), r.end(), out.begin());
-  return out;
+// A prepared blind's or branch blind's decomposition and multiplication.
+template <typename B>
+void add_blind(std::vector<Secret>& out, const std::string& name, const B& blind) {
+  add_decomposition(out, name, blind.decomposition);
+  add_multiplication(out, name, blind.scalar_mul_and_divisor);
+}
+
+void add_i_blind(std::vector<Secret>& out, const std::string& name, const fcmp::IBlind& blind) {
+  add_decomposition(out, name, blind.decomposition);
+  add_multiplication(out, name + ".u", blind.scalar_mul_and_divisor_u);
+  add_multiplication(out, name + ".v", blind.scalar_mul_and_divisor_v);
 }
 
 // The scanner sees a secret in a block freed without wiping.
@@ -121,34 +131,26 @@ TEST(WipeTest, ScannerFindsAnUnwipedBlock) {
 }
 
 TEST(WipeTest, ReleasedBlindsLeaveNoSecretBehind) {
-  const auto so = scalar_bytes(30), si = scalar_bytes(31), sr = scalar_bytes(32), sc = scalar_bytes(33);
-  fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
-  fcmp_pp_i_blind* i = nullptr;
-  ASSERT_EQ(blind_o_blind(so.data(), &o), 0);
-  ASSERT_EQ(blind_i_blind(si.data(), &i), 0);
-  ASSERT_EQ(blind_i_blind_blind(sr.data(), &r), 0);
-  ASSERT_EQ(blind_c_blind(sc.data(), &c), 0);
-  fcmp_pp_output_blinds* blinds = nullptr;
-  ASSERT_EQ(output_blinds_new(o, i, r, c, &blinds), 0);
+  CPreparedBlinds p;
+  ASSERT_TRUE(p.prepare({random_scalar_bytes(30), random_scalar_bytes(31), random_scalar_bytes(32),
+                         random_scalar_bytes(33)}));
+  fcmp_pp_output_blinds* blinds = p.bundle();
+  ASSERT_NE(blinds, nullptr);
 
   std::vector<Secret> o_secrets;
-  add_decomposition(o_secrets, "o", o->blind.decomposition);
-  add_multiplication(o_secrets, "o", o->blind.scalar_mul_and_divisor);
+  add_blind(o_secrets, "o", p.o->blind);
   std::vector<Secret> i_secrets;
-  add_decomposition(i_secrets, "i", i->blind.decomposition);
-  add_multiplication(i_secrets, "i.u", i->blind.scalar_mul_and_divisor_u);
-  add_multiplication(i_secrets, "i.v", i->blind.scalar_mul_and_divisor_v);
+  add_i_blind(i_secrets, "i", p.i->blind);
   std::vector<Secret> all = o_secrets;
   all.insert(all.end(), i_secrets.begin(), i_secrets.end());
-  add_decomposition(all, "r", r->blind.decomposition);
-  add_multiplication(all, "r", r->blind.scalar_mul_and_divisor);
-  add_decomposition(all, "c", c->blind.decomposition);
-  add_multiplication(all, "c", c->blind.scalar_mul_and_divisor);
+  add_blind(all, "r", p.i_blind_blind->blind);
+  add_blind(all, "c", p.c->blind);
 
-  EXPECT_EQ(leaked_by(o_secrets, [&] { destroy_blinded_o_blind(o); }), std::vector<std::string>{});
-  EXPECT_EQ(leaked_by(i_secrets, [&] { destroy_blinded_i_blind(i); }), std::vector<std::string>{});
-  destroy_blinded_i_blind_blind(r);
-  destroy_blinded_c_blind(c);
+  EXPECT_EQ(leaked_by(o_secrets, [&] { destroy_blinded_o_blind(std::exchange(p.o, nullptr)); }),
+            std::vector<std::string>{});
+  EXPECT_EQ(leaked_by(i_secrets, [&] { destroy_blinded_i_blind(std::exchange(p.i, nullptr)); }),
+            std::vector<std::string>{});
+  p.release();
   // The library's records wipe themselves wherever they are held, not only
   // inside the interface's objects, which are zeroed whole on release.
   auto held = std::make_unique<fcmp::OutputBlinds>(blinds->blinds);
@@ -164,7 +166,7 @@ TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
   fcmp_pp_output_tuple leaves[2];
   for (size_t k = 0; k < 2; ++k) {
     for (size_t f = 0; f < 3; ++f) {
-      const fcmp::Repr r = (fcmp::EdwardsPoint::generator() * fcmp::Scalar::from_repr(scalar_bytes(40 + 3 * k + f)).value).to_bytes();
+      const fcmp::Repr r = (fcmp::EdwardsPoint::generator() * fcmp::Scalar::from_repr(random_scalar_bytes(40 + 3 * k + f)).value).to_bytes();
       std::memcpy(leaves[k].bytes + 32 * f, r.data(), 32);
     }
   }
@@ -174,24 +176,18 @@ TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
   fcmp_pp_path* path = nullptr;
   ASSERT_EQ(path_new(leaves, 2, 1, helios_layers, 1, nullptr, 0, &path), 0);
 
-  const auto s = scalar_bytes(50);
-  fcmp_pp_prepared_blind *o = nullptr, *r = nullptr, *c = nullptr;
-  fcmp_pp_i_blind* i = nullptr;
-  ASSERT_EQ(blind_o_blind(s.data(), &o), 0);
-  ASSERT_EQ(blind_i_blind(s.data(), &i), 0);
-  ASSERT_EQ(blind_i_blind_blind(s.data(), &r), 0);
-  ASSERT_EQ(blind_c_blind(s.data(), &c), 0);
-  fcmp_pp_output_blinds* blinds = nullptr;
-  ASSERT_EQ(output_blinds_new(o, i, r, c, &blinds), 0);
+  const auto s = random_scalar_bytes(50);
+  CPreparedBlinds p;
+  ASSERT_TRUE(p.prepare({s, s, s, s}));
+  fcmp_pp_output_blinds* blinds = p.bundle();
+  ASSERT_NE(blinds, nullptr);
   fcmp_pp_selene_branch_blind* selene = nullptr;
   fcmp_pp_helios_branch_blind* helios = nullptr;
   ASSERT_EQ(generate_selene_branch_blind(&selene), 0);
   ASSERT_EQ(generate_helios_branch_blind(&helios), 0);
   std::vector<Secret> selene_secrets, helios_secrets;
-  add_decomposition(selene_secrets, "selene", selene->blind.decomposition);
-  add_multiplication(selene_secrets, "selene", selene->blind.scalar_mul_and_divisor);
-  add_decomposition(helios_secrets, "helios", helios->blind.decomposition);
-  add_multiplication(helios_secrets, "helios", helios->blind.scalar_mul_and_divisor);
+  add_blind(selene_secrets, "selene", selene->blind);
+  add_blind(helios_secrets, "helios", helios->blind);
   fcmp_pp_prove_input* input = nullptr;
   ASSERT_EQ(fcmp_pp_prove_input_new(path, blinds, &selene, 1, &helios, 1, &input), 0);
 
@@ -202,13 +198,10 @@ TEST(WipeTest, ReleasedPathsAndProveInputsLeaveNoSecretBehind) {
   std::vector<Secret> input_secrets = path_secrets;
   input_secrets.insert(input_secrets.end(), selene_secrets.begin(), selene_secrets.end());
   input_secrets.insert(input_secrets.end(), helios_secrets.begin(), helios_secrets.end());
-  add_decomposition(input_secrets, "o", o->blind.decomposition);
-  add_multiplication(input_secrets, "c", c->blind.scalar_mul_and_divisor);
+  add_decomposition(input_secrets, "o", p.o->blind.decomposition);
+  add_multiplication(input_secrets, "c", p.c->blind.scalar_mul_and_divisor);
 
-  destroy_blinded_o_blind(o);
-  destroy_blinded_i_blind(i);
-  destroy_blinded_i_blind_blind(r);
-  destroy_blinded_c_blind(c);
+  p.release();
   destroy_output_blinds(blinds);
   EXPECT_EQ(leaked_by(selene_secrets, [&] { destroy_selene_branch_blind(selene); }), std::vector<std::string>{});
   EXPECT_EQ(leaked_by(helios_secrets, [&] { destroy_helios_branch_blind(helios); }), std::vector<std::string>{});
@@ -226,23 +219,16 @@ TEST(WipeTest, MembershipProvingLeavesNoSecretBehind) {
     const fcmp_pp_prove_input* input = tree.handles()[k];
     const fcmp::OutputBlinds& b = input->output_blinds;
     const std::string n = "input" + std::to_string(k) + ".";
-    add_decomposition(secrets, n + "o", b.o.decomposition);
-    add_multiplication(secrets, n + "o", b.o.scalar_mul_and_divisor);
-    add_decomposition(secrets, n + "i", b.i.decomposition);
-    add_multiplication(secrets, n + "i.u", b.i.scalar_mul_and_divisor_u);
-    add_multiplication(secrets, n + "i.v", b.i.scalar_mul_and_divisor_v);
-    add_decomposition(secrets, n + "r", b.i_blind_blind.decomposition);
-    add_multiplication(secrets, n + "r", b.i_blind_blind.scalar_mul_and_divisor);
-    add_decomposition(secrets, n + "c", b.c.decomposition);
-    add_multiplication(secrets, n + "c", b.c.scalar_mul_and_divisor);
+    add_blind(secrets, n + "o", b.o);
+    add_i_blind(secrets, n + "i", b.i);
+    add_blind(secrets, n + "r", b.i_blind_blind);
+    add_blind(secrets, n + "c", b.c);
     for (const auto& blind : input->selene_branch_blinds) {
-      add_decomposition(secrets, n + "selene branch", blind.decomposition);
-      add_multiplication(secrets, n + "selene branch", blind.scalar_mul_and_divisor);
+      add_blind(secrets, n + "selene branch", blind);
       secrets.push_back({n + "selene mask", raw(-blind.decomposition.scalar())});
     }
     for (const auto& blind : input->helios_branch_blinds) {
-      add_decomposition(secrets, n + "helios branch", blind.decomposition);
-      add_multiplication(secrets, n + "helios branch", blind.scalar_mul_and_divisor);
+      add_blind(secrets, n + "helios branch", blind);
       secrets.push_back({n + "helios mask", raw(-blind.decomposition.scalar())});
     }
   }
