@@ -16,9 +16,8 @@
 #include "crypto/fcmps/fcmp.h"
 #include "crypto/fcmps/fcmp_input.h"
 #include "crypto/fcmps/fcmp_params.h"
-#include "crypto/fcmps/first_layer_tape.h"
 #include "crypto/fcmps/membership_circuit.h"
-#include "crypto/fcmps/vector_commitment_tape.h"
+#include "crypto/fcmps/verifier_tapes.h"
 #include "crypto/generalized-bulletproofs/arithmetic_circuit_proof.h"
 #include "crypto/generalized-bulletproofs/generators.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
@@ -32,7 +31,6 @@ namespace {
 
 using F1 = FieldElement;
 using F2 = HelioseleneField;
-using Hs = HelioseleneDlogParameters;
 
 inline constexpr ReadError kRootOnOtherLayer{ReadErrorKind::Other,
                                              "claimed root is on a distinct layer than tree root"};
@@ -98,48 +96,7 @@ std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier
   if (!rows || !params.selene_generators().reduce(rows->c1) || !params.helios_generators().reduce(rows->c2)) {
     return FcmpError::not_enough_generators();
   }
-  const size_t reserve = checked_mul(n, n_layers);
-  VectorCommitmentTape<F1> selene_tape(rows->c1, reserve, reserve / 2);
-  VectorCommitmentTape<F2> helios_tape(rows->c2, reserve, reserve / 2);
-
-  // Each input's branches below the root, then the root branch.
-  Vec<Vec<Variable>> selene_branches;
-  Vec<Vec<Variable>> helios_branches;
-  if (n_layers >= 2) {
-    selene_branches.reserve(checked_mul(n, layers::selene_branches_per_input(n_layers)));
-    helios_branches.reserve(checked_mul(n, layers::helios_branches_per_input(n_layers)));
-    for (size_t k = 0; k < n; ++k) {
-      selene_branches.push_back(selene_tape.append_branch(layers::kLeafBranchWidth, std::nullopt));
-      for (size_t layer = 1; layer + 1 < n_layers; ++layer) {
-        if (layers::on_helios(layer)) {
-          helios_branches.push_back(helios_tape.append_branch(layers::kHeliosBranchWidth, std::nullopt));
-        } else {
-          selene_branches.push_back(selene_tape.append_branch(layers::kSeleneBranchWidth, std::nullopt));
-        }
-      }
-    }
-  }
-  const size_t root_width = layers::branch_width(n_layers - 1);
-  const Vec<Variable> root_branch = selene_root ? selene_tape.append_branch(root_width, std::nullopt)
-                                                : helios_tape.append_branch(root_width, std::nullopt);
-
-  Vec<FirstLayerVariables> first_layers;
-  first_layers.reserve(n);
-  for (size_t k = 0; k < n; ++k) first_layers.push_back(append_first_layer(selene_tape, std::nullopt));
-
-  // One claimed point per branch commitment below the root, on the tape of
-  // the circuit that un-blinds it: Helios commitments in the Selene circuit,
-  // Selene commitments in the Helios circuit.
-  Vec<ClaimedPoint<Hs>> selene_claims;
-  Vec<ClaimedPoint<Hs>> helios_claims;
-  selene_claims.reserve(helios_branches.size());
-  helios_claims.reserve(selene_branches.size());
-  for (size_t k = 0; k < helios_branches.size(); ++k) {
-    selene_claims.push_back(selene_tape.append_claimed_point(std::nullopt));
-  }
-  for (size_t k = 0; k < selene_branches.size(); ++k) {
-    helios_claims.push_back(helios_tape.append_claimed_point(std::nullopt));
-  }
+  const VerifierTapes tapes = lay_verifier_tapes(*rows, n, n_layers);
 
   const Repr root_bytes =
       selene_root ? tree_root.selene_point().to_bytes() : tree_root.helios_point().to_bytes();
@@ -154,20 +111,20 @@ std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier
   VerifierTranscript transcript(digest, proof);
 
   ReadResult<CommitmentLists<SelenePoint>> selene_read =
-      transcript.read_commitment_lists<Selene>(selene_tape.commitment_count(), 0);
+      transcript.read_commitment_lists<Selene>(tapes.selene_commitments, 0);
   if (!selene_read.is_ok()) return FcmpError::read(selene_read.error());
   ReadResult<CommitmentLists<HeliosPoint>> helios_read =
-      transcript.read_commitment_lists<Helios>(helios_tape.commitment_count(), 0);
+      transcript.read_commitment_lists<Helios>(tapes.helios_commitments, 0);
   if (!helios_read.is_ok()) return FcmpError::read(helios_read.error());
   const Vec<SelenePoint>& selene_commitments = selene_read.value().vector_commitments;
   const Vec<HeliosPoint>& helios_commitments = helios_read.value().vector_commitments;
 
   // The root branch opened its own commitment; adding the hash
   // initialisation to it gives the blinded root.
-  if (root_branch.empty() || root_branch[0].kind != Variable::Kind::CG) {
+  if (tapes.root_branch.empty() || tapes.root_branch[0].kind != Variable::Kind::CG) {
     panic("branch wasn't present in a vector commitment");
   }
-  const size_t root_commitment = root_branch[0].commitment;
+  const size_t root_commitment = tapes.root_branch[0].commitment;
   OsRandom rng;
   const std::optional<FcmpError> root_error =
       selene_root ? queue_root_blind<Selene>(rng, *this, transcript, selene_batch,
@@ -183,14 +140,14 @@ std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier
   LayerChallenge<F1> c1_challenge;
   LayerChallenge<F2> c2_challenge;
   // Shared by all inputs: each call takes its own branches and claims.
-  BranchSource c1_branches(selene_branches);
-  BranchSource c2_branches(helios_branches);
-  ClaimSource<SelenePoint> c2_claims(selene_commitments, {}, helios_claims);
-  ClaimSource<HeliosPoint> c1_claims(helios_commitments, {}, selene_claims);
+  BranchSource c1_branches(tapes.selene_branches);
+  BranchSource c2_branches(tapes.helios_branches);
+  ClaimSource<SelenePoint> c2_claims(selene_commitments, {}, tapes.helios_claims);
+  ClaimSource<HeliosPoint> c1_claims(helios_commitments, {}, tapes.selene_claims);
   for (size_t k = 0; k < n; ++k) {
     if (std::optional<FcmpError> error =
-            Fcmp::input(params, n_layers, transcript, c1, c1_challenge, c2, c2_challenge, root_branch, c1_branches,
-                        c2_branches, c2_claims, c1_claims, inputs[k], first_layers[k])) {
+            Fcmp::input(params, n_layers, transcript, c1, c1_challenge, c2, c2_challenge, tapes.root_branch,
+                        c1_branches, c2_branches, c2_claims, c1_claims, inputs[k], tapes.first_layers[k])) {
       return error;
     }
   }

@@ -1,5 +1,5 @@
 // One input's part of the membership circuits, built in verifier mode over
-// tapes laid as verification lays them: gates and constraints per input
+// the verifier's tapes: gates and constraints per input
 // and layer count, which layer challenges get drawn, and the identity
 // blinded hash. The witness side is covered by the proofs of fcmp_prove.
 #include "crypto/fcmps/fcmp_input.h"
@@ -15,8 +15,7 @@
 #include "crypto/divisors/ed25519.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/fcmps/fcmp_params.h"
-#include "crypto/fcmps/first_layer_tape.h"
-#include "crypto/fcmps/vector_commitment_tape.h"
+#include "crypto/fcmps/verifier_tapes.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
 #include "input-proofs/generator_t.h"
 #include "input-proofs/generators/ed25519_generators.h"
@@ -26,7 +25,6 @@ namespace {
 
 using F1 = FieldElement;
 using F2 = HelioseleneField;
-using Hs = HelioseleneDlogParameters;
 
 const FcmpParams& params() {
   static const Generators<SelenePoint> selene = small_generators<SelenePoint>(256);
@@ -50,37 +48,14 @@ struct Counts {
 // n inputs of an L-layer tree in verifier mode; the Selene commitment
 // `identity_at` (if any) is minus Selene's hash-initialisation point.
 Counts build(size_t n, size_t layers, std::optional<size_t> identity_at = std::nullopt) {
-  VectorCommitmentTape<F1> t1(256, 0, 0);
-  VectorCommitmentTape<F2> t2(128, 0, 0);
-  Vec<Vec<Variable>> c1_branches;
-  Vec<Vec<Variable>> c2_branches;
-  for (size_t k = 0; k < n && layers >= 2; ++k) {
-    c1_branches.push_back(t1.append_branch(228, std::nullopt));
-    for (size_t t = 1; t + 1 < layers; ++t) {
-      if (t % 2 == 1) {
-        c2_branches.push_back(t2.append_branch(18, std::nullopt));
-      } else {
-        c1_branches.push_back(t1.append_branch(38, std::nullopt));
-      }
-    }
-  }
-  const Vec<Variable> root = layers == 1       ? t1.append_branch(228, std::nullopt)
-                             : layers % 2 == 1 ? t1.append_branch(38, std::nullopt)
-                                               : t2.append_branch(18, std::nullopt);
-  std::vector<FirstLayerVariables> first;
-  for (size_t k = 0; k < n; ++k) first.push_back(append_first_layer(t1, std::nullopt));
-  Vec<ClaimedPoint<Hs>> c1_claimed;
-  Vec<ClaimedPoint<Hs>> c2_claimed;
-  for (size_t k = 0; k < c2_branches.size(); ++k) c1_claimed.push_back(t1.append_claimed_point(std::nullopt));
-  for (size_t k = 0; k < c1_branches.size(); ++k) c2_claimed.push_back(t2.append_claimed_point(std::nullopt));
-
+  const VerifierTapes tapes = lay_verifier_tapes(IpaRows{256, 128}, n, layers);
   Vec<SelenePoint> selene_commitments;
-  for (size_t k = 0; k < t1.commitment_count(); ++k) {
+  for (size_t k = 0; k < tapes.selene_commitments; ++k) {
     selene_commitments.push_back(identity_at == k ? -params().selene_hash_init()
                                                   : SelenePoint::generator() * F1::from_u64(k + 1));
   }
   Vec<HeliosPoint> helios_commitments;
-  for (size_t k = 0; k < t2.commitment_count(); ++k) {
+  for (size_t k = 0; k < tapes.helios_commitments; ++k) {
     helios_commitments.push_back(HeliosPoint::generator() * F2::from_u64(k + 1));
   }
 
@@ -88,10 +63,10 @@ Counts build(size_t n, size_t layers, std::optional<size_t> identity_at = std::n
   circuit::Circuit<F2> c2(fcmp::Circuit<F2>::new_verifier());
   LayerChallenge<F1> c1_challenge;
   LayerChallenge<F2> c2_challenge;
-  BranchSource c1_source(c1_branches);
-  BranchSource c2_source(c2_branches);
-  ClaimSource<SelenePoint> c2_claims(selene_commitments, {}, c2_claimed);
-  ClaimSource<HeliosPoint> c1_claims(helios_commitments, {}, c1_claimed);
+  BranchSource c1_source(tapes.selene_branches);
+  BranchSource c2_source(tapes.helios_branches);
+  ClaimSource<SelenePoint> c2_claims(selene_commitments, {}, tapes.helios_claims);
+  ClaimSource<HeliosPoint> c1_claims(helios_commitments, {}, tapes.selene_claims);
   const std::array<uint8_t, 32> context{1};
   VerifierTranscript transcript(context, {});
   const EdwardsPoint G = EdwardsPoint::generator();
@@ -100,8 +75,8 @@ Counts build(size_t n, size_t layers, std::optional<size_t> identity_at = std::n
   bool identity = false;
   for (size_t k = 0; k < n; ++k) {
     const std::optional<FcmpError> error =
-        Fcmp::input(params(), layers, transcript, c1, c1_challenge, c2, c2_challenge, root, c1_source, c2_source,
-                    c2_claims, c1_claims, input, first[k]);
+        Fcmp::input(params(), layers, transcript, c1, c1_challenge, c2, c2_challenge, tapes.root_branch, c1_source,
+                    c2_source, c2_claims, c1_claims, input, tapes.first_layers[k]);
     if (error) {
       EXPECT_EQ(error->kind, FcmpError::Kind::PointIsIdentity);
       identity = true;
