@@ -1,11 +1,9 @@
-// Honest curve trees for membership proofs, their prover input, and a
-// verifier that rebuilds the circuits from the proof bytes, checks the
-// root-blind proof and closes both batches.
+// Honest curve trees for membership proofs, their prover input, and the
+// check of a proof by Fcmp::verify with both batches closed.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,18 +18,11 @@
 #include "crypto/ed25519/scalar.h"
 #include "crypto/fcmps/branch_blind.h"
 #include "crypto/fcmps/branches.h"
-#include "crypto/fcmps/context_hash.h"
 #include "crypto/fcmps/fcmp.h"
-#include "crypto/fcmps/fcmp_input.h"
 #include "crypto/fcmps/fcmp_params.h"
-#include "crypto/fcmps/first_layer_tape.h"
 #include "crypto/fcmps/output_blinds.h"
-#include "crypto/fcmps/vector_commitment_tape.h"
-#include "crypto/generalized-bulletproofs/transcript.h"
-#include "crypto/helioselene/ciphersuite.h"
 #include "input-proofs/generator_t.h"
 #include "input-proofs/generators/ed25519_generators.h"
-#include "multiexp/multiexp.h"
 
 namespace fcmp::test {
 
@@ -183,104 +174,18 @@ inline ProofCase honest_case(const FcmpParams& params, size_t n, size_t layers) 
   return out;
 }
 
-// The verifier's side, from the proof bytes alone: both tapes laid without
-// values, the commitments read, the root-blind equation and both circuits
-// queued into the batches, then both batches closed. True when all holds.
+// The proof, of exactly its size, verified by Fcmp::verify and both
+// batches closed.
 inline bool verifies(const FcmpParams& params, const Fcmp& proof, const TreeRoot& root, size_t layers,
                      std::span<const Input> inputs) {
-  using Hs = HelioseleneDlogParameters;
-  const size_t n = inputs.size();
-  const IpaRows rows = *Fcmp::ipa_rows(n, layers);
-  VectorCommitmentTape<F1> t1(rows.c1, 0, 0);
-  VectorCommitmentTape<F2> t2(rows.c2, 0, 0);
-  Vec<Vec<Variable>> c1_branches;
-  Vec<Vec<Variable>> c2_branches;
-  for (size_t k = 0; k < n && layers >= 2; ++k) {
-    c1_branches.push_back(t1.append_branch(228, std::nullopt));
-    for (size_t t = 1; t + 1 < layers; ++t) {
-      if (t % 2 == 1) {
-        c2_branches.push_back(t2.append_branch(18, std::nullopt));
-      } else {
-        c1_branches.push_back(t1.append_branch(38, std::nullopt));
-      }
-    }
-  }
-  const bool selene_root = layers % 2 == 1;
-  const Vec<Variable> root_branch = layers == 1    ? t1.append_branch(228, std::nullopt)
-                                    : selene_root ? t1.append_branch(38, std::nullopt)
-                                                  : t2.append_branch(18, std::nullopt);
-  std::vector<FirstLayerVariables> first;
-  for (size_t k = 0; k < n; ++k) first.push_back(append_first_layer(t1, std::nullopt));
-  Vec<ClaimedPoint<Hs>> c1_claimed;
-  Vec<ClaimedPoint<Hs>> c2_claimed;
-  for (size_t k = 0; k < c2_branches.size(); ++k) c1_claimed.push_back(t1.append_claimed_point(std::nullopt));
-  for (size_t k = 0; k < c1_branches.size(); ++k) c2_claimed.push_back(t2.append_claimed_point(std::nullopt));
-
-  const Repr root_bytes = root.is_selene() ? root.selene_point().to_bytes() : root.helios_point().to_bytes();
-  ContextHasher context(!root.is_selene(), root_bytes, n);
-  for (const Input& input : inputs) {
-    const std::array<F1, 8> coordinates = {input.o_tilde.x, input.o_tilde.y, input.i_tilde.x, input.i_tilde.y,
-                                           input.r.x,       input.r.y,       input.c_tilde.x, input.c_tilde.y};
-    context.add_input(coordinates);
-  }
-  const std::span<const uint8_t, 32> nonce(proof.root_blind_pok.data(), 32);
-  VerifierTranscript transcript(std::move(context).finish(nonce), proof.proof);
-  auto selene = transcript.read_commitment_lists<Selene>(t1.commitment_count(), 0);
-  auto helios = transcript.read_commitment_lists<Helios>(t2.commitment_count(), 0);
-  if (!selene.is_ok() || !helios.is_ok()) return false;
-  const Vec<SelenePoint> selene_commitments = selene.value().vector_commitments;
-  const Vec<HeliosPoint> helios_commitments = helios.value().vector_commitments;
-
-  // s·h = R + c·(blinded root - root), on the root's curve.
-  Repr r_bytes;
-  Repr s_bytes;
-  std::copy_n(proof.root_blind_pok.begin(), 32, r_bytes.begin());
-  std::copy_n(proof.root_blind_pok.begin() + 32, 32, s_bytes.begin());
-  const size_t root_commitment = root_branch[0].commitment;
-  bool root_ok;
-  if (selene_root) {
-    const F1 c = transcript.challenge<F1>();
-    const SelenePoint blinded = selene_commitments[root_commitment] + params.selene_hash_init();
-    const CtOption<F1> s = F1::from_repr(s_bytes);
-    const CtOption<SelenePoint> r = SelenePoint::from_bytes(r_bytes);
-    root_ok = s.is_some.unwrap_u8() == 1 && r.is_some.unwrap_u8() == 1 &&
-              (params.selene_generators().h() * s.value).to_bytes() ==
-                  (r.value + (blinded - root.selene_point()) * c).to_bytes();
-  } else {
-    const F2 c = transcript.challenge<F2>();
-    const HeliosPoint blinded = helios_commitments[root_commitment] + params.helios_hash_init();
-    const CtOption<F2> s = F2::from_repr(s_bytes);
-    const CtOption<HeliosPoint> r = HeliosPoint::from_bytes(r_bytes);
-    root_ok = s.is_some.unwrap_u8() == 1 && r.is_some.unwrap_u8() == 1 &&
-              (params.helios_generators().h() * s.value).to_bytes() ==
-                  (r.value + (blinded - root.helios_point()) * c).to_bytes();
-  }
-
-  circuit::Circuit<F1> c1(fcmp::Circuit<F1>::new_verifier());
-  circuit::Circuit<F2> c2(fcmp::Circuit<F2>::new_verifier());
-  LayerChallenge<F1> c1_challenge;
-  LayerChallenge<F2> c2_challenge;
-  BranchSource c1_source(c1_branches);
-  BranchSource c2_source(c2_branches);
-  ClaimSource<SelenePoint> c2_claims(selene_commitments, {}, c2_claimed);
-  ClaimSource<HeliosPoint> c1_claims(helios_commitments, {}, c1_claimed);
-  for (size_t k = 0; k < n; ++k) {
-    if (Fcmp::input(params, layers, transcript, c1, c1_challenge, c2, c2_challenge, root_branch, c1_source,
-                    c2_source, c2_claims, c1_claims, inputs[k], first[k])) {
-      return false;
-    }
-  }
+  const std::optional<size_t> size = Fcmp::proof_size(inputs.size(), layers);
+  if (!size || proof.proof.size() + Fcmp::kTrailerSize != *size) return false;
   GbpBatchVerifier<SelenePoint> selene_batch;
   GbpBatchVerifier<HeliosPoint> helios_batch;
-  auto s1 = std::move(c1).into_inner().statement<Selene>(*params.selene_generators().reduce(rows.c1),
-                                                          selene_commitments, {});
-  if (std::move(std::get<CircuitStatement<Selene>>(s1).statement).verify(selene_batch, transcript)) return false;
-  auto s2 = std::move(c2).into_inner().statement<Helios>(*params.helios_generators().reduce(rows.c2),
-                                                          helios_commitments, {});
-  if (std::move(std::get<CircuitStatement<Helios>>(s2).statement).verify(helios_batch, transcript)) return false;
+  if (proof.verify(params, selene_batch, helios_batch, root, layers, inputs)) return false;
   const bool selene_ok = params.selene_generators().verify(std::move(selene_batch));
   const bool helios_ok = params.helios_generators().verify(std::move(helios_batch));
-  return root_ok && selene_ok && helios_ok && transcript.remaining() == 0;
+  return selene_ok && helios_ok;
 }
 
 }  // namespace fcmp::test
