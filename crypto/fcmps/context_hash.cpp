@@ -21,6 +21,13 @@ void ContextHasher::add_input(std::span<const FieldElement, 8> coordinates) {
   for (const FieldElement& coordinate : coordinates) absorb(coordinate.to_repr());
 }
 
+void ContextHasher::add_input(const Input& input) {
+  const std::array<FieldElement, 8> coordinates = {input.o_tilde.x, input.o_tilde.y, input.i_tilde.x,
+                                                   input.i_tilde.y, input.r.x,       input.r.y,
+                                                   input.c_tilde.x, input.c_tilde.y};
+  add_input(coordinates);
+}
+
 ContextDigest ContextHasher::finish(std::span<const uint8_t, 32> nonce_encoding) && {
   absorb(nonce_encoding);
   ContextDigest digest;

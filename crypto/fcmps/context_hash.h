@@ -19,6 +19,7 @@
 
 #include "crypto/ed25519/ff.h"
 #include "crypto/ed25519/field_element.h"
+#include "crypto/fcmps/tree_values.h"
 
 namespace fcmp {
 
@@ -35,6 +36,8 @@ class ContextHasher {
 
   // The eight affine coordinates of one input, in the input's order.
   void add_input(std::span<const FieldElement, 8> coordinates);
+  // Those of O~, I~, R and C~, x before y.
+  void add_input(const Input& input);
 
   // The digest over everything absorbed and the nonce point's encoding.
   ContextDigest finish(std::span<const uint8_t, 32> nonce_encoding) &&;

@@ -2,7 +2,6 @@
 // root-blind proof of knowledge, the context and transcript, both circuits
 // and their arithmetic-circuit proofs. Every order here is part of the
 // proof format the verifier repeats.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -199,12 +198,7 @@ std::variant<Fcmp, FcmpError> Fcmp::prove(OsRandom& rng, const FcmpParams& param
   }
 
   ContextHasher context(helios_root, root_bytes, n);
-  for (const BranchesWithBlinds::PerInput& record : owned.per_input) {
-    const Input& input = record.input;
-    const std::array<F1, 8> coordinates = {input.o_tilde.x, input.o_tilde.y, input.i_tilde.x, input.i_tilde.y,
-                                           input.r.x,       input.r.y,       input.c_tilde.x, input.c_tilde.y};
-    context.add_input(coordinates);
-  }
+  for (const BranchesWithBlinds::PerInput& record : owned.per_input) context.add_input(record.input);
   Transcript transcript(std::move(context).finish(nonce_point));
   transcript.push_commitment_lists<SelenePoint>(selene_commitments, {});
   transcript.push_commitment_lists<HeliosPoint>(helios_commitments, {});

@@ -3,7 +3,6 @@
 // equation and both arithmetic-circuit verifications into the caller's
 // batches, and decides nothing itself. Every order here is part of the
 // proof format the prover writes (crypto/fcmps/fcmp_prove.cpp).
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -101,11 +100,7 @@ std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier
   const Repr root_bytes =
       selene_root ? tree_root.selene_point().to_bytes() : tree_root.helios_point().to_bytes();
   ContextHasher context(!selene_root, root_bytes, n);
-  for (const Input& input : inputs) {
-    const std::array<F1, 8> coordinates = {input.o_tilde.x, input.o_tilde.y, input.i_tilde.x, input.i_tilde.y,
-                                           input.r.x,       input.r.y,       input.c_tilde.x, input.c_tilde.y};
-    context.add_input(coordinates);
-  }
+  for (const Input& input : inputs) context.add_input(input);
   const ContextDigest digest =
       std::move(context).finish(std::span<const uint8_t, 32>(root_blind_pok.data(), 32));
   VerifierTranscript transcript(digest, proof);
