@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "crypto/divisors/ed25519.h"
+#include "crypto/fcmps/curves.h"
 #include "platform/declassify.h"
 #include "platform/fatal.h"
 
@@ -162,7 +163,7 @@ Vec<Variable> append_padded(VectorCommitmentTape<F>& tape, const SecretVec<F>& b
 
 Vec<Variable> append_leaves(VectorCommitmentTape<FieldElement>& tape, const SecretVec<Output>& leaves) {
   const SecretVec<FieldElement> values = flatten_leaves(leaves);
-  return tape.append_branch(BranchesWithBlinds::kLeafValues, std::span<const FieldElement>(values));
+  return tape.append_branch(layers::kLeafBranchWidth, std::span<const FieldElement>(values));
 }
 
 }  // namespace
@@ -175,10 +176,10 @@ TranscriptedBranches BranchesWithBlinds::transcript_branches(VectorCommitmentTap
     TranscriptedBranchesPerInput branches;
     if (input.branches.leaves) branches.c1_branches.push_back(append_leaves(c1_tape, *input.branches.leaves));
     for (const C1Branch& layer : input.branches.c1_layers) {
-      branches.c1_branches.push_back(append_padded(c1_tape, layer, kC1Width));
+      branches.c1_branches.push_back(append_padded(c1_tape, layer, layers::kSeleneBranchWidth));
     }
     for (const C2Branch& layer : input.branches.c2_layers) {
-      branches.c2_branches.push_back(append_padded(c2_tape, layer, kC2Width));
+      branches.c2_branches.push_back(append_padded(c2_tape, layer, layers::kHeliosBranchWidth));
     }
     result.per_input.push_back(std::move(branches));
   }
@@ -187,17 +188,17 @@ TranscriptedBranches BranchesWithBlinds::transcript_branches(VectorCommitmentTap
       result.root = append_leaves(c1_tape, root.leaves);
       break;
     case RootBranch::Tag::C1:
-      result.root = append_padded(c1_tape, root.c1, kC1Width);
+      result.root = append_padded(c1_tape, root.c1, layers::kSeleneBranchWidth);
       break;
     case RootBranch::Tag::C2:
-      result.root = append_padded(c2_tape, root.c2, kC2Width);
+      result.root = append_padded(c2_tape, root.c2, layers::kHeliosBranchWidth);
       break;
   }
   return result;
 }
 
 SecretVec<FieldElement> flatten_leaves(const SecretVec<Output>& leaves) {
-  constexpr size_t kLeafValues = BranchesWithBlinds::kLeafValues;
+  constexpr size_t kLeafValues = layers::kLeafBranchWidth;
   SecretVec<FieldElement> values;
   values.reserve(std::max(kLeafValues, checked_mul(leaves.size(), 6)));
   for (const Output& output : leaves) {

@@ -128,12 +128,6 @@ struct TranscriptedBranches {
 };
 
 struct BranchesWithBlinds {
-  // Widths of the branches on the tapes; narrower branches are padded with
-  // zero children, which leave a hash unchanged.
-  static constexpr size_t kLeafValues = 228;
-  static constexpr size_t kC1Width = 38;
-  static constexpr size_t kC2Width = 18;
-
   struct PerInput {
     OutputBlinds output_blinds;
     BranchesWithoutRootBranch branches;
@@ -160,10 +154,12 @@ struct BranchesWithBlinds {
   SecretVec<BranchBlind<SelenePoint>> c1_branch_blinds;
   SecretVec<BranchBlind<HeliosPoint>> c2_branch_blinds;
 
-  // Lays every branch on the tape of its curve as one full-width branch:
-  // per input its leaf branch and Selene layers on the Selene tape and its
-  // Helios layers on the Helios tape, then the root branch once. A branch
-  // wider than its layer is fatal (the tape's length check).
+  // Lays every branch on the tape of its curve at its layer's width
+  // (crypto/fcmps/curves.h), narrower ones padded with zero children, which
+  // leave a hash unchanged: per input its leaf branch and Selene layers on
+  // the Selene tape and its Helios layers on the Helios tape, then the root
+  // branch once. A branch wider than its layer is fatal (the tape's length
+  // check).
   TranscriptedBranches transcript_branches(VectorCommitmentTape<FieldElement>& c1_tape,
                                            VectorCommitmentTape<HelioseleneField>& c2_tape) const;
 };
