@@ -29,7 +29,7 @@ plain-C test of the tree hash.
 import os
 import sys
 
-from oracle_arith import sqrt_mod, wei_add, wei_mul
+from oracle_arith import wei_add, wei_decode_strict, wei_mul
 from oracle_keccak import keccak256
 
 p = 2**255 - 19
@@ -88,18 +88,7 @@ def encode(c, P):
 def decode_accepted(c, enc):
     """The point when enc is a strict encoding that re-encodes to itself and
     is not the identity, else None."""
-    m, b = CURVES[c]["m"], CURVES[c]["b"]
-    v = int.from_bytes(enc, "little")
-    sign, x = v >> 255, v & (2**255 - 1)
-    if x >= m or x == 0:
-        return None
-    y = sqrt_mod(x**3 - 3 * x + b, m)
-    if y is None or (y == 0 and sign):
-        return None
-    if y % 2 != sign:
-        y = m - y
-    P = (x, y)
-    return P if encode(c, P) == enc else None
+    return wei_decode_strict(enc, CURVES[c]["b"], CURVES[c]["m"])
 
 
 def chain(c, array, i):

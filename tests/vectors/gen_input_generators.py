@@ -23,7 +23,7 @@ empty string. Records:
 """
 import os
 
-from oracle_arith import ed_add, ed_mul, sqrt_mod
+from oracle_arith import ed_add, ed_mul, sqrt_mod, wei_decode_strict
 from oracle_keccak import keccak256
 
 # ---------------------------------------------------------------- fields
@@ -113,16 +113,7 @@ def sw_accepts(curve, enc):
     the parity bit, identity as x = 0 without the bit), then the encoding
     must come back unchanged and the point must not be the identity."""
     m, b, _ = CURVES[curve]
-    v = int.from_bytes(enc, "little")
-    sign, x = v >> 255, v & (2**255 - 1)
-    if x >= m or x == 0:
-        return False
-    y = sqrt_mod(x**3 - 3 * x + b, m)
-    if y is None or (y == 0 and sign):
-        return False
-    if y % 2 != sign:
-        y = m - y
-    return le(x | (y & 1) << 255) == enc
+    return wei_decode_strict(enc, b, m) is not None
 
 
 def first_x(curve, want_root):

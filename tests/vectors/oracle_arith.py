@@ -57,6 +57,23 @@ def ed_mul(k, P):
     return R
 
 
+def wei_decode_strict(enc, b, m):
+    """The point of y^2 = x^3 - 3 x + b modulo m that the 32 bytes enc encode
+    (x little-endian below m, bit 255 the parity of y), when they re-encode
+    to themselves; None for any other bytes and for every x = 0, the
+    identity's encoding included."""
+    v = int.from_bytes(enc, "little")
+    sign, x = v >> 255, v & (2**255 - 1)
+    if x >= m or x == 0:
+        return None
+    y = sqrt_mod(x**3 - 3 * x + b, m)
+    if y is None or (y == 0 and sign):
+        return None
+    if y % 2 != sign:
+        y = m - y
+    return (x, y) if (x | (y & 1) << 255).to_bytes(32, "little") == enc else None
+
+
 def wei_add(P, Q, a, m):
     """Affine sum on y^2 = x^3 + a x + b modulo m (None is the identity)."""
     if P is None:
