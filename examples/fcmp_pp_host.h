@@ -136,9 +136,11 @@ class CurveTree {
     if (n_layers_ % 2 == 1) {
       require(selene_hashes.size() == 1, "a single Selene root chunk");
       require(selene_tree_root(selene_hashes[0], &root_) == 0, "selene_tree_root");
+      selene_point_to_bytes(&selene_hashes[0], root_bytes_.data());
     } else {
       require(helios_hashes.size() == 1, "a single Helios root chunk");
       require(helios_tree_root(helios_hashes[0], &root_) == 0, "helios_tree_root");
+      helios_point_to_bytes(&helios_hashes[0], root_bytes_.data());
     }
   }
   ~CurveTree() { destroy_tree_root(root_); }
@@ -146,6 +148,8 @@ class CurveTree {
   CurveTree& operator=(const CurveTree&) = delete;
 
   const fcmp_pp_tree_root* root() const { return root_; }
+  // The root's canonical encoding, as a node stores and sends it.
+  const Bytes32& root_bytes() const { return root_bytes_; }
   size_t n_layers() const { return n_layers_; }
   size_t output_count() const { return outputs_.size(); }
   const fcmp_pp_output_tuple& output(size_t k) const { return outputs_[k]; }
@@ -212,6 +216,7 @@ class CurveTree {
   std::vector<std::vector<fcmp_pp_helios_scalar>> helios_layers_;  // layers 1, 3, 5, ...
   std::vector<std::vector<fcmp_pp_selene_scalar>> selene_layers_;  // layers 2, 4, ...
   fcmp_pp_tree_root* root_ = nullptr;
+  Bytes32 root_bytes_{};
 };
 
 // One transaction as it travels: the FCMP++ proof, and beside it the signed

@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/hex.h"
+
 namespace fcmp::fuzz {
 
 struct HonestSal {
   std::vector<uint8_t> message, x, y, rerandomized_output, proof, key_image;
 };
-
-inline std::vector<uint8_t> from_hex(const std::string& hex) {
-  std::vector<uint8_t> out(hex.size() / 2);
-  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
-  return out;
-}
 
 // Every "prove" record; the process ends when the file cannot be read, since
 // a fuzzer without them checks less than it claims.

@@ -35,7 +35,7 @@ def main(out_dir):
         ed_scalars += [proof[i:i + 32] for i in range(192, 384, 32)]
 
     seeds = {"fuzz_readers": [], "fuzz_conversions": [], "fuzz_rerandomize_output": [],
-             "fuzz_prove_sal": [], "fuzz_verify_sal": []}
+             "fuzz_prove_sal": [], "fuzz_verify_sal": [], "fuzz_verify": [], "fuzz_verify_membership": []}
     # Reader modes: 0/1 Ed25519 scalars/points, 2/3 Helios, 4/5 Selene.
     streams = [ed_scalars, ed_points, scalars["helios"], points["helios"], scalars["selene"],
                points["selene"]]
@@ -52,6 +52,19 @@ def main(out_dir):
         seeds["fuzz_prove_sal"].append(message + x + y + output)
         seeds["fuzz_verify_sal"].append(bytes([2 * k]) + proof)
         seeds["fuzz_verify_sal"].append(bytes([1]) + message + output[:128] + key_image + proof)
+
+    # Each fixture transaction as fuzz_verify takes it, alone, in both
+    # batch orders and with bytes after its proof; its membership proof as
+    # fuzz_verify_membership takes it.
+    for r in records("transactions.txt"):
+        n, layers = int(r[1]), int(r[2])
+        root, message, pseudo_outs, key_images, proof = (bytes.fromhex(v) for v in r[3:8])
+        helios_root = layers % 2 == 0
+        for options, tail in [(0, b""), (2, b""), (6, b""), (0, bytes(7))]:
+            header = bytes([n, n, layers, options | helios_root])
+            seeds["fuzz_verify"].append(header + root + message + pseudo_outs + key_images + proof + tail)
+        tuples = b"".join(proof[480 * k:480 * k + 96] + pseudo_outs[32 * k:32 * k + 32] for k in range(n))
+        seeds["fuzz_verify_membership"].append(bytes([n, layers, helios_root]) + root + tuples + proof[480 * n:])
 
     for target, values in seeds.items():
         directory = os.path.join(out_dir, target)

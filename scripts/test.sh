@@ -40,11 +40,12 @@ for variant in native limb32; do
 done
 
 # The thread tests under ThreadSanitizer (Clang): threads racing to the
-# first use of the process-wide constants, proving from the same inputs and
-# building the interpolation bases.
+# first use of the process-wide constants, proving from the same inputs,
+# building the interpolation bases and verifying, several of them from one
+# verify input.
 echo "== build and test (thread sanitizer)"
 start=$SECONDS
-thread_tests=(concurrent_first_use_test basis_race_test prove_membership_oracle_test fcmp_proofs_oracle_test)
+thread_tests=(concurrent_first_use_test basis_race_test prove_membership_oracle_test fcmp_proofs_oracle_test verify_test)
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DFCMP_TSAN=ON -DFCMP_BUILD_BENCH=OFF > build/tsan.configure.log 2>&1 || { cat build/tsan.configure.log; exit 1; }
 cmake --build build/tsan -j "$(nproc)" --target "${thread_tests[@]}"

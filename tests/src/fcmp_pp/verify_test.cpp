@@ -1,7 +1,9 @@
 // Verification through the C interface, on transactions a host proves over
 // small curve trees (examples/fcmp_pp_host.h): honest transactions verify
 // with fcmp_pp_verify and fcmp_pp_verify_membership, the codes of
-// fcmp_pp_verify_input_new, and tampered transactions refused.
+// fcmp_pp_verify_input_new, and tampered transactions refused. The
+// transactions an earlier build proved (tests/vectors/transactions.txt)
+// still verify, also from several threads sharing one verify input.
 //
 // Proofs over more than one layer run natively only: under emulation one
 // single-layer proof is made.
@@ -13,9 +15,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "examples/fcmp_pp_host.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -116,6 +120,44 @@ RootPtr root_on_other_curve(size_t n_layers) {
   return RootPtr(root);
 }
 
+// A transaction of the committed fixture and the root it was proved against.
+struct Committed {
+  size_t n_layers;
+  RootPtr root;
+  Transaction tx;
+};
+
+std::vector<Committed> committed_transactions() {
+  std::vector<Committed> out;
+  for (const std::vector<std::string>& r : fcmp::test::read_fixture("transactions.txt")) {
+    const size_t n = std::stoul(r.at(1)), n_layers = std::stoul(r.at(2));
+    const std::vector<uint8_t> root = fcmp::test::from_hex(r.at(3)), message = fcmp::test::from_hex(r.at(4));
+    const std::vector<uint8_t> pseudo_outs = fcmp::test::from_hex(r.at(5)), key_images = fcmp::test::from_hex(r.at(6));
+    Committed c{n_layers, nullptr, {}};
+    fcmp_pp_tree_root* root_object = nullptr;
+    if (n_layers % 2 == 0) {
+      fcmp_pp_helios_point point;
+      EXPECT_EQ(helios_point_from_bytes(root.data(), &point), 0);
+      EXPECT_EQ(helios_tree_root(point, &root_object), 0);
+    } else {
+      fcmp_pp_selene_point point;
+      EXPECT_EQ(selene_point_from_bytes(root.data(), &point), 0);
+      EXPECT_EQ(selene_tree_root(point, &root_object), 0);
+    }
+    c.root.reset(root_object);
+    std::copy(message.begin(), message.end(), c.tx.message.begin());
+    c.tx.proof = fcmp::test::from_hex(r.at(7));
+    c.tx.pseudo_outs.resize(n);
+    c.tx.key_images.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+      std::copy_n(pseudo_outs.begin() + 32 * k, 32, c.tx.pseudo_outs[k].begin());
+      std::copy_n(key_images.begin() + 32 * k, 32, c.tx.key_images[k].begin());
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
 TEST(Verify, HonestTransactionsVerify) {
   const std::pair<size_t, size_t> shapes[] = {{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 7}};
   for (const auto& [n, layers] : shapes) {
@@ -130,6 +172,58 @@ TEST(Verify, HonestTransactionsVerify) {
     EXPECT_TRUE(outcome.verified);
     EXPECT_TRUE(verify_membership_of(s.tx, s.tree->root(), layers));
   }
+}
+
+// Proofs made by an earlier build stay valid: alone, as membership proofs
+// alone and all in one batch.
+TEST(Verify, CommittedTransactionsVerify) {
+  const std::vector<Committed> committed = committed_transactions();
+  std::vector<fcmp_pp_verify_input*> inputs;
+  for (const Committed& c : committed) {
+    SCOPED_TRACE("n = " + std::to_string(c.tx.pseudo_outs.size()) + ", L = " + std::to_string(c.n_layers));
+    if (large_proofs_skipped() && c.n_layers > 1) continue;
+    const Outcome outcome = verify_tx(c.tx, c.root.get(), c.n_layers);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_TRUE(outcome.verified);
+    EXPECT_TRUE(verify_membership_of(c.tx, c.root.get(), c.n_layers));
+    fcmp_pp_verify_input* input = nullptr;
+    ASSERT_EQ(fcmp_host::verify_input_new(c.tx, c.root.get(), c.n_layers, &input), 0);
+    inputs.push_back(input);
+  }
+  EXPECT_TRUE(fcmp_pp_verify(inputs.data(), inputs.size()));
+  for (fcmp_pp_verify_input* input : inputs) destroy_fcmp_pp_verify_input(input);
+}
+
+// Several threads verify at once: four share one verify input, alone and
+// in batches of it twice over, two verify membership alone, and one a
+// tampered transaction. Verify inputs are read-only, so hosts may share them.
+TEST(Verify, ThreadsVerifyingTheSameInput) {
+  const std::vector<Committed> committed = committed_transactions();
+  const Committed& c = committed.at(0);
+  Transaction tampered = c.tx;
+  tampered.proof[tampered.proof.size() - 64] ^= 1;  // the trailer's R
+  fcmp_pp_verify_input *shared = nullptr, *bad = nullptr;
+  ASSERT_EQ(fcmp_host::verify_input_new(c.tx, c.root.get(), c.n_layers, &shared), 0);
+  ASSERT_EQ(fcmp_host::verify_input_new(tampered, c.root.get(), c.n_layers, &bad), 0);
+
+  constexpr size_t kSharing = 4, kMembership = 2;
+  std::vector<int> verdicts(kSharing + kMembership + 1, -1);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kSharing; ++t) {
+    threads.emplace_back([&, t] {
+      const fcmp_pp_verify_input* twice[2] = {shared, shared};
+      verdicts[t] = fcmp_pp_verify(&shared, 1) && fcmp_pp_verify(twice, 2);
+    });
+  }
+  for (size_t t = kSharing; t < kSharing + kMembership; ++t) {
+    threads.emplace_back([&, t] { verdicts[t] = verify_membership_of(c.tx, c.root.get(), c.n_layers); });
+  }
+  threads.emplace_back([&] { verdicts.back() = fcmp_pp_verify(&bad, 1); });
+  for (std::thread& thread : threads) thread.join();
+  for (size_t t = 0; t + 1 < verdicts.size(); ++t) EXPECT_EQ(verdicts[t], 1) << "thread " << t;
+  EXPECT_EQ(verdicts.back(), 0);
+  destroy_fcmp_pp_verify_input(shared);
+  destroy_fcmp_pp_verify_input(bad);
 }
 
 TEST(Verify, VerifyInputCodes) {
