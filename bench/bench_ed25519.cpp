@@ -3,7 +3,8 @@
 // libsodium's crypto_scalarmult_ed25519_noclamp decodes and checks its
 // input point, multiplies and encodes; our mul is measured alone and as the
 // same decode-multiply-encode pipeline. Decoding with the subgroup check is
-// measured beside crypto_core_ed25519_is_valid_point.
+// measured beside crypto_core_ed25519_is_valid_point and, as the unit of
+// cost, crypto_sign_verify_detached of a 32-byte message.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -74,6 +75,21 @@ void BM_SodiumIsValidPoint(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(crypto_core_ed25519_is_valid_point(in.point_bytes.data()));
 }
 BENCHMARK(BM_SodiumIsValidPoint);
+
+void BM_SodiumVerifyDetached(benchmark::State& state) {
+  if (sodium_init() < 0) std::abort();
+  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
+  unsigned char sig[crypto_sign_BYTES];
+  const Repr& message = inputs().scalar_bytes;
+  crypto_sign_keypair(pk, sk);
+  crypto_sign_detached(sig, nullptr, message.data(), message.size(), sk);
+  for (auto _ : state) {
+    const int rc = crypto_sign_verify_detached(sig, message.data(), message.size(), pk);
+    if (rc != 0) state.SkipWithError("signature rejected");
+    benchmark::DoNotOptimize(rc);
+  }
+}
+BENCHMARK(BM_SodiumVerifyDetached);
 
 void BM_EdwardsEncode(benchmark::State& state) {
   const Inputs& in = inputs();

@@ -1,4 +1,4 @@
-// Fixed addition chains for two exponents modulo p = 2^255 - 19, over any
+// Fixed addition chains for three exponents modulo p = 2^255 - 19, over any
 // representation F of that field (square(), *). Constant time: the chain
 // does not depend on the base.
 #pragma once
@@ -45,6 +45,13 @@ F pow_p_minus_2(const F& z) {
 template <typename F>
 F pow_p_minus_5_over_8(const F& z) {
   return square_times(pow_2_250_minus_1(z).result, 2) * z;
+}
+
+// z^((p - 1) / 4) = z^(2^253 - 5), the quartic character: 1, -1 or a root
+// of -1 for z != 0, and 0 for 0.
+template <typename F>
+F pow_p_minus_1_over_4(const F& z) {
+  return square_times(pow_2_250_minus_1(z).result, 3) * z.square() * z;
 }
 
 }  // namespace fcmp::curve25519

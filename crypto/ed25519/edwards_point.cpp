@@ -14,8 +14,9 @@ namespace {
 
 using Fe = EdwardsCoordinate;
 
-// d = -121665/121666, 2d, sqrt(-1) = 2^((p-1)/4) and the base point's
-// affine coordinates, as 32-bit words, least significant first.
+// d = -121665/121666, 2d, sqrt(-1) = 2^((p-1)/4), the base point's affine
+// coordinates and the subgroup test's constants, as 32-bit words, least
+// significant first.
 struct Constants {
   Fe d = from_words({0x135978a3, 0x75eb4dca, 0x4141d8ab, 0x00700a4d, 0x7779e898, 0x8cc74079,
                      0x2b6ffe73, 0x52036cee});
@@ -27,6 +28,15 @@ struct Constants {
                           0xcd6e53fe, 0x216936d3});
   Fe base_y = from_words({0x66666658, 0x66666666, 0x66666666, 0x66666666, 0x66666666, 0x66666666,
                           0x66666666, 0x66666666});
+  // The subgroup test's constants (see in_prime_order_subgroup): A/2 and
+  // (A + 2)/2 for the Montgomery coefficient A = 486662, the even c with
+  // c^2 = -(A + 2), and half the slope of the tangent at T'.
+  Fe half_a = Fe::from_u256(U256::from_u64(243331));
+  Fe half_a_plus_2 = Fe::from_u256(U256::from_u64(243332));
+  Fe c = from_words({0xff457e06, 0xcc6e04aa, 0x4b7d1a82, 0xc5a1d3d1, 0x03fc4f7e, 0xd27b08dc,
+                     0x60a006bb, 0x0f26edf4});
+  Fe half_tangent_slope = from_words({0xce442200, 0xf4d12477, 0x942549b1, 0xb1ad08e3, 0x6bfa5377,
+                                      0xe10fd3bd, 0xfcd4e157, 0x75f27a4b});
 
   static Fe from_words(const uint32_t (&w)[8]) { return Fe::from_u256(U256::from_words32(w)); }
 };
@@ -53,11 +63,6 @@ constexpr std::array<int8_t, 64> signed_radix16(const Repr& k) {
   e[63] = static_cast<int8_t>(e[63] + carry);
   return e;
 }
-
-// The group order l, unreduced, as public digits.
-constexpr std::array<int8_t, 64> kOrderDigits = signed_radix16(
-    Repr{0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7, 0xa2, 0xde, 0xf9, 0xde, 0x14,
-         0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10});
 
 }  // namespace
 
@@ -169,20 +174,53 @@ struct EdwardsInternals {
     return r;
   }
 
-  // l * P with the unreduced group order l. The digits are public, so zero
-  // digits are skipped and entries are indexed directly; nothing depends on
-  // the point.
-  static EdwardsPoint mul_by_order(const EdwardsPoint& p) {
-    const Constants& consts = constants();
-    const Table table = multiples(p, consts);
-    EdwardsPoint acc;
-    for (size_t i = 64; i-- > 0;) {
-      if (i != 63) acc = times16(to_projective(acc));
-      const int8_t digit = kOrderDigits[i];
-      if (digit > 0) acc = to_extended(add(acc, table[digit - 1]));
-      if (digit < 0) acc = to_extended(add(acc, table[-digit - 1].negated()));
-    }
-    return acc;
+  // A root r of n / m: n m^3 (n m^7)^((p - 5) / 8), times sqrt(-1) when
+  // m r^2 = -n; valid exactly when m r^2 = n. So 0 / m is valid with r = 0,
+  // and n / 0 for n != 0 is not valid.
+  static CtOption<Fe> sqrt_ratio(const Fe& n, const Fe& m) {
+    const Fe m3 = m.square() * m;
+    const Fe m7 = m3.square() * m;
+    Fe r = n * m3 * curve25519::pow_p_minus_5_over_8(n * m7);
+    const Fe mrr = m * r.square();
+    const Choice is_root = mrr.ct_eq(n);
+    const Choice is_root_of_negation = mrr.ct_eq(-n);
+    r = Fe::conditional_select(r, r * constants().sqrt_m1, is_root_of_negation);
+    return {r, is_root | is_root_of_negation};
+  }
+
+  // Whether the curve point (x, y) lies in the prime-order subgroup, by two
+  // exponentiations instead of a multiplication by l.
+  //
+  // The group is Z/l x Z/8, so the subgroup is 8E. Map to the Montgomery
+  // form M: v^2 = u^3 + A u^2 + u by u = (1 + y)/(1 - y), v = c u / x, and
+  // take the 2-isogenous M': Y^2 = X^3 - 2A X^2 + (A^2 - 4) X with its
+  // isogeny psi(X, Y) = (Y^2 / 4X^2, ...) onto M. P = psi(R) for a rational
+  // R exactly when P is in 2E, i.e. when u has a root r; then
+  // R = (X, -2Xr), X = A + 2u + 2cr/x, and -r gives R + (0, 0). Writing
+  // P = 2Q, R is phi(Q) or phi(Q) + (0, 0) for the isogeny phi dual to psi,
+  // and the 4-Tate pairing of a T' with psi(T') = (1, v_T) of order 4 with
+  // phi(Q) is that of (1, v_T) with Q, which is 1 exactly when Q is in 4E,
+  // i.e. P in 8E (the rational 2-torsion point lies in 4E). The pairing is
+  // f(R)^((p - 1)/4) for f = (Y - lambda (X - A - 2))^2 / (X - A - 2), the
+  // tangent at T' squared over the vertical line through 2T' = (A + 2, 0),
+  // monic at infinity. T' = (A + 2 + 2v_T, -2(A + 2 + 2v_T)) with the even
+  // v_T pairs to 1 with (0, 0), so either root r serves. With X' = xX/2 and
+  // D' = x(X - A - 2)/2 the denominators clear by fourth powers:
+  //   f(R) = (r X' + lambda/2 D')^2 (2 x D')^3 times a fourth power.
+  // The identity (y = 1, where u has no value) is accepted by name; at the
+  // other points of small order r is missing (order 8), x is 0 (order 2) or
+  // the value is not a fourth power (order 4).
+  static Choice in_prime_order_subgroup(const Fe& x, const Fe& y) {
+    const Constants& k = constants();
+    const CtOption<Fe> root = sqrt_ratio(Fe::ONE + y, Fe::ONE - y);
+    const Fe& r = root.value;
+    const Fe x_half = (r.square() + k.half_a) * x + k.c * r;
+    const Fe d_half = x_half - k.half_a_plus_2 * x;
+    const Fe tangent = r * x_half + k.half_tangent_slope * d_half;
+    const Fe vertical = (x * d_half).double_();
+    const Fe value = tangent.square() * vertical.square() * vertical;
+    const Choice paired_to_one = curve25519::pow_p_minus_1_over_4(value).ct_eq(Fe::ONE);
+    return y.ct_eq(Fe::ONE) | (root.is_some & paired_to_one);
   }
 
   // The candidate point of an encoding: the decompressed point and whether
@@ -194,25 +232,15 @@ struct EdwardsInternals {
     y_bytes[31] &= 0x7f;
     const Fe y = Fe::from_u256(U256::from_le_bytes(y_bytes.data()));
 
-    // x^2 = u / v with u = y^2 - 1, v = d y^2 + 1 (v is never 0: -1/d is
-    // not a square). Candidate root x = u v^3 (u v^7)^((p - 5) / 8).
+    // x^2 = (y^2 - 1) / (d y^2 + 1); the divisor is never 0, -1/d not being
+    // a square.
     const Fe yy = y.square();
-    const Fe u = yy - Fe::ONE;
-    const Fe v = k.d * yy + Fe::ONE;
-    const Fe v3 = v.square() * v;
-    const Fe v7 = v3.square() * v;
-    Fe x = u * v3 * curve25519::pow_p_minus_5_over_8(u * v7);
-    const Fe vxx = v * x.square();
-    const Choice is_root = vxx.ct_eq(u);
-    const Choice is_root_of_negation = vxx.ct_eq(-u);
-    x = Fe::conditional_select(x, x * k.sqrt_m1, is_root_of_negation);
-    const Choice decompressed = is_root | is_root_of_negation;
-
-    const Choice flip = x.is_odd() ^ Choice::from_bit(x_sign);
-    x = Fe::conditional_select(x, -x, flip);
+    const CtOption<Fe> root = sqrt_ratio(yy - Fe::ONE, k.d * yy + Fe::ONE);
+    const Choice flip = root.value.is_odd() ^ Choice::from_bit(x_sign);
+    const Fe x = Fe::conditional_select(root.value, -root.value, flip);
 
     const EdwardsPoint candidate(x, y, Fe::ONE, x * y);
-    return {EdwardsPoint::conditional_select(EdwardsPoint(), candidate, decompressed), decompressed};
+    return {EdwardsPoint::conditional_select(EdwardsPoint(), candidate, root.is_some), root.is_some};
   }
 };
 
@@ -226,8 +254,9 @@ EdwardsPoint EdwardsPoint::generator() {
 
 CtOption<EdwardsPoint> EdwardsPoint::from_bytes(const Repr& bytes) {
   const CtOption<EdwardsPoint> candidate = EdwardsInternals::decompress(bytes);
-  const Choice torsion_free = EdwardsInternals::mul_by_order(candidate.value).is_identity();
-  const Choice valid = candidate.is_some & torsion_free;
+  // The candidate is affine: Z = 1.
+  const Choice valid =
+      candidate.is_some & EdwardsInternals::in_prime_order_subgroup(candidate.value.X, candidate.value.Y);
   return {conditional_select(EdwardsPoint(), candidate.value, valid), valid};
 }
 
