@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
+#include "sodium_verify_peer.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/scalar.h"
 #include "platform/random.h"
@@ -76,20 +77,7 @@ void BM_SodiumIsValidPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_SodiumIsValidPoint);
 
-void BM_SodiumVerifyDetached(benchmark::State& state) {
-  if (sodium_init() < 0) std::abort();
-  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-  unsigned char sig[crypto_sign_BYTES];
-  const Repr& message = inputs().scalar_bytes;
-  crypto_sign_keypair(pk, sk);
-  crypto_sign_detached(sig, nullptr, message.data(), message.size(), sk);
-  for (auto _ : state) {
-    const int rc = crypto_sign_verify_detached(sig, message.data(), message.size(), pk);
-    if (rc != 0) state.SkipWithError("signature rejected");
-    benchmark::DoNotOptimize(rc);
-  }
-}
-BENCHMARK(BM_SodiumVerifyDetached);
+BENCHMARK(fcmp::bench::BM_SodiumVerifyDetached)->Name("BM_SodiumVerifyDetached");
 
 void BM_EdwardsEncode(benchmark::State& state) {
   const Inputs& in = inputs();

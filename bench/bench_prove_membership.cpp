@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sodium_verify_peer.h"
 #include "bench_inputs.h"
 #include "heap_peak.h"
 #include "prove_membership_inputs.h"
@@ -41,19 +42,7 @@ BENCHMARK(BM_ProveMembership)->Name("fcmp_pp_prove_membership/L7")->Arg(1)->Arg(
 BENCHMARK(BM_ProveMembership)->Name("fcmp_pp_prove_membership/L7/memory")->Arg(16)->Arg(32)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-void BM_SodiumVerifyDetached(benchmark::State& state) {
-  if (sodium_init() < 0) state.SkipWithError("sodium_init failed");
-  const std::array<uint8_t, 32> message{7};
-  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-  unsigned char sig[crypto_sign_BYTES];
-  crypto_sign_keypair(pk, sk);
-  crypto_sign_detached(sig, nullptr, message.data(), message.size(), sk);
-  for (auto _ : state) {
-    const int rc = crypto_sign_verify_detached(sig, message.data(), message.size(), pk);
-    if (rc != 0) state.SkipWithError("signature rejected");
-  }
-}
-BENCHMARK(BM_SodiumVerifyDetached)->Name("libsodium/crypto_sign_verify_detached");
+BENCHMARK(fcmp::bench::BM_SodiumVerifyDetached)->Name("libsodium/crypto_sign_verify_detached");
 
 }  // namespace
 }  // namespace fcmp

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sodium_verify_peer.h"
 #include "bench_inputs.h"
 #include "crypto/ed25519/ed25519_suite.h"
 #include "input-proofs/generator_t.h"
@@ -111,19 +112,6 @@ void BM_VerifySalBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_VerifySalBatch)->Name("sal_batch_of_100")->Unit(benchmark::kMillisecond);
 
-void BM_SodiumVerifyDetached(benchmark::State& state) {
-  if (sodium_init() < 0) std::abort();
-  unsigned char pk[crypto_sign_PUBLICKEYBYTES], sk[crypto_sign_SECRETKEYBYTES];
-  unsigned char sig[crypto_sign_BYTES];
-  const Repr& message = inputs()[0].message;
-  crypto_sign_keypair(pk, sk);
-  crypto_sign_detached(sig, nullptr, message.data(), message.size(), sk);
-  for (auto _ : state) {
-    const int rc = crypto_sign_verify_detached(sig, message.data(), message.size(), pk);
-    if (rc != 0) state.SkipWithError("signature rejected");
-    benchmark::DoNotOptimize(rc);
-  }
-}
-BENCHMARK(BM_SodiumVerifyDetached)->Name("libsodium/crypto_sign_verify_detached");
+BENCHMARK(fcmp::bench::BM_SodiumVerifyDetached)->Name("libsodium/crypto_sign_verify_detached");
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "sodium_verify_peer.h"
 #include "examples/fcmp_pp_host.h"
 
 namespace {
@@ -61,20 +62,7 @@ const Proven& proven(size_t n, size_t count) {
   return it->second;
 }
 
-void BM_SodiumSignVerifyDetached(benchmark::State& state) {
-  fcmp_host::require(sodium_init() >= 0, "sodium_init");
-  std::array<uint8_t, crypto_sign_PUBLICKEYBYTES> pk;
-  std::array<uint8_t, crypto_sign_SECRETKEYBYTES> sk;
-  crypto_sign_keypair(pk.data(), sk.data());
-  std::array<uint8_t, 32> message{};
-  std::array<uint8_t, crypto_sign_BYTES> signature;
-  crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(), sk.data());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        crypto_sign_verify_detached(signature.data(), message.data(), message.size(), pk.data()));
-  }
-}
-BENCHMARK(BM_SodiumSignVerifyDetached);
+BENCHMARK(fcmp::bench::BM_SodiumVerifyDetached)->Name("BM_SodiumSignVerifyDetached");
 
 // One transaction of state.range(0) inputs.
 void BM_VerifyTransaction(benchmark::State& state) {

@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace {
 
-void require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::require;
 
 bool all_zero(const uint8_t* bytes, size_t n) {
   uint8_t acc = 0;

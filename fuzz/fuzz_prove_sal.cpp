@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/scalar.h"
 #include "input-proofs/generator_t.h"
@@ -17,15 +18,8 @@
 
 namespace {
 
-void require(bool ok) {
-  if (!ok) std::abort();
-}
-
-fcmp::Repr repr_at(const uint8_t* bytes) {
-  fcmp::Repr r;
-  std::memcpy(r.data(), bytes, 32);
-  return r;
-}
+using fuzz::repr_at;
+using fuzz::require;
 
 // Whether R = r_i V + r_r_i T in an output the prover accepted (its points
 // and scalars then decode).

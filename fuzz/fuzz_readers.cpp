@@ -8,14 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "crypto/ed25519/ed25519_suite.h"
 #include "crypto/helioselene/ciphersuite.h"
 
 namespace {
 
-void require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::require;
 
 template <typename Suite, bool kPoints>
 void read_all(const uint8_t* data, size_t size) {

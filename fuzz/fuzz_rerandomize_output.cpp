@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_support.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/scalar.h"
 #include "input-proofs/generator_t.h"
@@ -15,15 +16,8 @@
 
 namespace {
 
-void require(bool ok) {
-  if (!ok) std::abort();
-}
-
-fcmp::Repr repr_at(const uint8_t* bytes) {
-  fcmp::Repr r;
-  std::memcpy(r.data(), bytes, 32);
-  return r;
-}
+using fuzz::repr_at;
+using fuzz::require;
 
 // The canonical point at bytes, which must decode.
 fcmp::EdwardsPoint point_at(const uint8_t* bytes) {

@@ -10,16 +10,15 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "fuzz/honest_sal.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace {
 
-const std::vector<fcmp::fuzz::HonestSal>* g_honest = nullptr;
+using fuzz::require;
 
-void require(bool ok) {
-  if (!ok) std::abort();
-}
+const std::vector<fcmp::fuzz::HonestSal>* g_honest = nullptr;
 
 }  // namespace
 
