@@ -1,15 +1,17 @@
 // The fixed parameters' first-use costs: writing both generator tables (the
 // build step's work, on all cores), building each generator set from its
 // embedded table, and building the membership-proof parameters with both
-// sets, and growing a Selene chunk hash by 38 children (a leaf chunk's
-// worth); beside libsodium's crypto_scalarmult_ed25519_noclamp as the unit
-// of comparison.
+// sets, and growing a chunk hash by a full leaf, Selene or Helios chunk;
+// beside libsodium's crypto_scalarmult_ed25519_noclamp and
+// crypto_sign_verify_detached as the units of comparison.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
+#include "sodium_verify_peer.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "input-proofs/fcmp_generators.h"
 #include "input-proofs/fcmp_params.h"
@@ -61,24 +63,37 @@ void BM_fcmp_params_first_use(benchmark::State& state) {
 }
 BENCHMARK(BM_fcmp_params_first_use)->Unit(benchmark::kMillisecond);
 
-void BM_hash_grow_selene_38(benchmark::State& state) {
-  constexpr size_t kChildren = 38;
-  fcmp_pp_selene_scalar children[kChildren];
-  for (size_t j = 0; j < kChildren; ++j) {
+// Grows an empty chunk's hash by a full chunk of children, as a host appends
+// a finished chunk: 228 for a leaf chunk (38 outputs of six values), 38 for
+// a Selene branch, 18 for a Helios one.
+template <typename Scalar, typename Point>
+void BM_hash_grow(benchmark::State& state, size_t n_children, int (*from_bytes)(const uint8_t*, Scalar*),
+                  Point (*init_point)(), Scalar (*zero)(),
+                  int (*grow)(Point, size_t, Scalar, const Scalar*, size_t, Point*)) {
+  std::vector<Scalar> children(n_children);
+  for (size_t j = 0; j < n_children; ++j) {
     uint8_t bytes[32] = {};
     for (size_t k = 0; k < 31; ++k) bytes[k] = static_cast<uint8_t>(37 * j + 11 * k + 5);
-    if (selene_scalar_from_bytes(bytes, &children[j]) != 0) state.SkipWithError("child refused");
+    if (from_bytes(bytes, &children[j]) != 0) state.SkipWithError("child refused");
   }
-  const fcmp_pp_selene_point init = selene_hash_init_point();
-  fcmp_pp_selene_point out;
+  const Point init = init_point();
+  Point out;
   // The first call builds the generator set; time only the hashing.
-  if (hash_grow_selene(init, 0, selene_zero_scalar(), children, kChildren, &out) != 0) state.SkipWithError("refused");
+  if (grow(init, 0, zero(), children.data(), n_children, &out) != 0) state.SkipWithError("refused");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(hash_grow_selene(init, 0, selene_zero_scalar(), children, kChildren, &out));
+    benchmark::DoNotOptimize(grow(init, 0, zero(), children.data(), n_children, &out));
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_hash_grow_selene_38)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_hash_grow, selene_leaves_228, size_t{228}, selene_scalar_from_bytes, selene_hash_init_point,
+                  selene_zero_scalar, hash_grow_selene)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_hash_grow, selene_38, size_t{38}, selene_scalar_from_bytes, selene_hash_init_point,
+                  selene_zero_scalar, hash_grow_selene)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_hash_grow, helios_18, size_t{18}, helios_scalar_from_bytes, helios_hash_init_point,
+                  helios_zero_scalar, hash_grow_helios)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_sodium_scalarmult_ed25519_noclamp(benchmark::State& state) {
   if (sodium_init() < 0) state.SkipWithError("sodium_init failed");
@@ -93,6 +108,8 @@ void BM_sodium_scalarmult_ed25519_noclamp(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_sodium_scalarmult_ed25519_noclamp)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(bench::BM_SodiumVerifyDetached)->Name("libsodium/crypto_sign_verify_detached")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fcmp
