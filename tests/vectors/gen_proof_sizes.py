@@ -10,6 +10,9 @@ bytes).
 Output: proof_sizes.txt, records
   rows n L c1 c2              (generator counts, 64-bit; L may be 0)
   size n L bits membership fcmp_pp   ('-' for no size)
+  layout n L A1 A2 body root_curve root_index
+                              (commitments per curve, body bytes, the
+                              root's curve and its commitment's index)
 """
 
 import os
@@ -34,19 +37,42 @@ def ipa_rows(n, layers):
     return c1, c2, values
 
 
+def commitments(n, layers):
+    """Branch commitments X1, X2, Selene tape chunks Y1 and commitments
+    A1, A2 per curve (L >= 1)."""
+    c1, c2, _ = ipa_rows(n, layers)
+    h, k, p = layers // 2, (layers - 1) // 2, layers % 2
+    x1 = n * h + p
+    x2 = n * k + (1 - p)
+    y1 = 18 * n + 4 * (n * k)
+    a1 = x1 + -(-128 * y1 // c1)
+    a2 = x2 + -(-(4 * (n * h)) * 128 // c2)
+    return x1, x2, y1, a1, a2
+
+
+def layout(n, layers):
+    """Where a proof's parts lie: commitments per curve, the root's curve
+    and the index of its commitment among that curve's (the last branch
+    commitment of its tape), and the body length from the byte layout: the
+    commitments, then a Selene and a Helios arithmetic-circuit proof of
+    13 + 3·A + 2·log2 c elements each."""
+    c1, c2, _ = ipa_rows(n, layers)
+    x1, x2, _, a1, a2 = commitments(n, layers)
+    r1, r2 = c1.bit_length() - 1, c2.bit_length() - 1
+    body = 32 * (a1 + a2) + 32 * (13 + 3 * a1 + 2 * r1) + 32 * (13 + 3 * a2 + 2 * r2)
+    root = ("selene", x1 - 1) if layers % 2 == 1 else ("helios", x2 - 1)
+    return a1, a2, body, root
+
+
 def sizes(n, layers, bits):
     """(membership, fcmp_pp) in a size type of the given width, or None."""
     top = 2**bits - 1
     if layers == 0 or (bits == 64 and n >= 2**32):
         return None
     c1, c2, values = ipa_rows(n, layers)
-    h, k, p = layers // 2, (layers - 1) // 2, layers % 2
+    h, k = layers // 2, (layers - 1) // 2
     r1, r2 = c1.bit_length() - 1, c2.bit_length() - 1
-    x1 = n * h + p
-    x2 = n * k + (1 - p)
-    y1 = 18 * n + 4 * (n * k)
-    a1 = x1 + -(-128 * y1 // c1)
-    a2 = x2 + -(-(4 * (n * h)) * 128 // c2)
+    x1, x2, y1, a1, a2 = commitments(n, layers)
     elements = 16 + 2 * r1 + 2 * r2 + (4 * a1 + 5) + (4 * a2 + 5)
     size = 64 + 32 * elements
     values += [n * h, x1, n * k, x2, 18 * n, 4 * (n * k), y1, 128 * y1, a1,
@@ -76,6 +102,9 @@ CASES = list(WORKED) + [
     (2**32 - 1, 1), (2**32, 1), (2**64 - 1, 1),
 ]
 
+# Proofs whose bytes are taken apart by their layout.
+LAYOUT_CASES = [(1, 1), (2, 2), (2, 3)]
+
 
 def main():
     for (n, layers), (c1, c2, membership, total) in WORKED.items():
@@ -96,6 +125,10 @@ def main():
             s = sizes(n, layers, bits)
             shown = f"{s[0]} {s[1]}" if s else "- -"
             lines.append(f"size {n} {layers} {bits} {shown}")
+    for n, layers in LAYOUT_CASES:
+        a1, a2, body, (curve, index) = layout(n, layers)
+        assert body + 64 == sizes(n, layers, 64)[0]
+        lines.append(f"layout {n} {layers} {a1} {a2} {body} {curve} {index}")
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "proof_sizes.txt")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
