@@ -169,4 +169,49 @@ TEST(ProveInputTest, CopiesOutliveTheirSources) {
   destroy_helios_branch_blind(nullptr);
 }
 
+// Blind counts decide L = n_selene + n_helios + 1; 2049 layers (1024 blinds
+// of each curve) is the largest whose one-input proof fits the generators.
+// Repeated handles to one blind stand for distinct blinds.
+TEST(ProveInputTest, BlindCountsThatFitNoTree) {
+  fcmp::test::Bytes32 s{};
+  s[0] = 9;
+  fcmp::test::CPreparedBlinds prepared;
+  ASSERT_TRUE(prepared.prepare({s, s, s, s}));
+  fcmp_pp_output_blinds* blinds = prepared.bundle();
+  ASSERT_NE(blinds, nullptr);
+  const std::vector<fcmp_pp_output_tuple> leaves = chunk(1);
+  fcmp_pp_path* path = nullptr;
+  ASSERT_EQ(path_new(leaves.data(), 1, 0, nullptr, 0, nullptr, 0, &path), 0);
+  fcmp_pp_selene_branch_blind* selene = nullptr;
+  fcmp_pp_helios_branch_blind* helios = nullptr;
+  ASSERT_EQ(generate_selene_branch_blind(&selene), 0);
+  ASSERT_EQ(generate_helios_branch_blind(&helios), 0);
+  const std::vector<const fcmp_pp_selene_branch_blind*> selene_list(1025, selene);
+  const std::vector<const fcmp_pp_helios_branch_blind*> helios_list(1025, helios);
+
+  struct Case {
+    size_t n_selene;
+    size_t n_helios;
+    int code;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{1, 1, 0}, Case{1024, 1023, 0}, Case{1024, 1024, 0},
+                        Case{0, 1, -2}, Case{2, 0, -2}, Case{3, 1, -2}, Case{1025, 1024, -2},
+                        Case{1025, 1025, -2}}) {
+    fcmp_pp_prove_input* input = nullptr;
+    EXPECT_EQ(fcmp_pp_prove_input_new(path, blinds, selene_list.data(), c.n_selene, helios_list.data(),
+                                      c.n_helios, &input),
+              c.code)
+        << c.n_selene << " " << c.n_helios;
+    EXPECT_EQ(input == nullptr, c.code != 0);
+    destroy_fcmp_pp_prove_input(input);
+  }
+  // A null out-pointer comes first.
+  EXPECT_EQ(fcmp_pp_prove_input_new(path, blinds, selene_list.data(), 2, nullptr, 0, nullptr), -1);
+
+  destroy_output_blinds(blinds);
+  destroy_path(path);
+  destroy_selene_branch_blind(selene);
+  destroy_helios_branch_blind(helios);
+}
+
 }  // namespace
