@@ -122,16 +122,23 @@ TEST(PathTest, PathHoldsTheChunkTheOutputAndTheLayers) {
   destroy_path(path);
 }
 
-TEST(ProveInputTest, CopiesOutliveTheirSources) {
+// Output blinds of the scalar 9 (prepared holds their parts) and a path to
+// output 1 of a two-output chunk; the caller releases both.
+void input_parts(fcmp::test::CPreparedBlinds& prepared, fcmp_pp_output_blinds*& blinds, fcmp_pp_path*& path) {
   fcmp::test::Bytes32 s{};
   s[0] = 9;
-  fcmp::test::CPreparedBlinds prepared;
   ASSERT_TRUE(prepared.prepare({s, s, s, s}));
-  fcmp_pp_output_blinds* blinds = prepared.bundle();
+  blinds = prepared.bundle();
   ASSERT_NE(blinds, nullptr);
   const std::vector<fcmp_pp_output_tuple> leaves = chunk(2);
-  fcmp_pp_path* path = nullptr;
   ASSERT_EQ(path_new(leaves.data(), 2, 1, nullptr, 0, nullptr, 0, &path), 0);
+}
+
+TEST(ProveInputTest, CopiesOutliveTheirSources) {
+  fcmp::test::CPreparedBlinds prepared;
+  fcmp_pp_output_blinds* blinds = nullptr;
+  fcmp_pp_path* path = nullptr;
+  ASSERT_NO_FATAL_FAILURE(input_parts(prepared, blinds, path));
 
   fcmp_pp_prove_input* input = reinterpret_cast<fcmp_pp_prove_input*>(uintptr_t{0x1234});
   EXPECT_EQ(fcmp_pp_prove_input_new(path, blinds, nullptr, 0, nullptr, 0, nullptr), -1);
@@ -173,15 +180,10 @@ TEST(ProveInputTest, CopiesOutliveTheirSources) {
 // of each curve) is the largest whose one-input proof fits the generators.
 // Repeated handles to one blind stand for distinct blinds.
 TEST(ProveInputTest, BlindCountsThatFitNoTree) {
-  fcmp::test::Bytes32 s{};
-  s[0] = 9;
   fcmp::test::CPreparedBlinds prepared;
-  ASSERT_TRUE(prepared.prepare({s, s, s, s}));
-  fcmp_pp_output_blinds* blinds = prepared.bundle();
-  ASSERT_NE(blinds, nullptr);
-  const std::vector<fcmp_pp_output_tuple> leaves = chunk(1);
+  fcmp_pp_output_blinds* blinds = nullptr;
   fcmp_pp_path* path = nullptr;
-  ASSERT_EQ(path_new(leaves.data(), 1, 0, nullptr, 0, nullptr, 0, &path), 0);
+  ASSERT_NO_FATAL_FAILURE(input_parts(prepared, blinds, path));
   fcmp_pp_selene_branch_blind* selene = nullptr;
   fcmp_pp_helios_branch_blind* helios = nullptr;
   ASSERT_EQ(generate_selene_branch_blind(&selene), 0);
