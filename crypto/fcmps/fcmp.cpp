@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "crypto/fcmps/curves.h"
+#include "crypto/fcmps/fcmp_params.h"
 
 namespace fcmp {
 namespace {
@@ -59,6 +60,17 @@ std::optional<IpaRows> Fcmp::ipa_rows(size_t n_inputs, size_t n_layers) {
   const size_t c1 = std::max<size_t>(m.next_power_of_two(rows1), 256);
   const size_t c2 = std::max<size_t>(m.next_power_of_two(rows2), 128);
   return m.result(IpaRows{c1, c2});
+}
+
+std::optional<IpaRows> Fcmp::ipa_rows_within(size_t n_inputs, size_t n_layers, IpaRows capacity) {
+  const std::optional<IpaRows> rows = ipa_rows(n_inputs, n_layers);
+  if (!rows || rows->c1 > capacity.c1 || rows->c2 > capacity.c2) return std::nullopt;
+  return rows;
+}
+
+std::optional<IpaRows> Fcmp::ipa_rows_within(size_t n_inputs, size_t n_layers, const FcmpParams& params) {
+  return ipa_rows_within(n_inputs, n_layers,
+                         {params.selene_generators().g_bold().size(), params.helios_generators().g_bold().size()});
 }
 
 std::optional<size_t> Fcmp::proof_size(size_t n_inputs, size_t n_layers) {

@@ -73,6 +73,14 @@ struct Fcmp {
   // at least 256 (c1) or 128 (c2). Defined for L = 0.
   static std::optional<IpaRows> ipa_rows(size_t n_inputs, size_t n_layers);
 
+  // ipa_rows(n, L) when both circuits fit generator sets of
+  // capacity.c1 Selene and capacity.c2 Helios g_bold entries; nothing when
+  // the rows do not exist or need more. The one test of counts against the
+  // generators, for proving, verifying and the checks made before them.
+  static std::optional<IpaRows> ipa_rows_within(size_t n_inputs, size_t n_layers, IpaRows capacity);
+  // The same against the generator sets of the parameters.
+  static std::optional<IpaRows> ipa_rows_within(size_t n_inputs, size_t n_layers, const FcmpParams& params);
+
   // The length of a serialised proof, trailer included.
   static std::optional<size_t> proof_size(size_t n_inputs, size_t n_layers);
 

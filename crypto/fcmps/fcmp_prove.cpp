@@ -152,13 +152,10 @@ std::variant<Fcmp, FcmpError> Fcmp::prove(OsRandom& rng, const FcmpParams& param
   if (n == 0) panic_index_out_of_bounds(0, 0);
   const BranchesWithoutRootBranch& first = owned.per_input[0].branches;
   const size_t layers = 1 + (first.leaves ? 1 : 0) + first.c1_layers.size() + first.c2_layers.size();
-  const std::optional<IpaRows> rows = Fcmp::ipa_rows(n, layers);
-  if (!rows) panic("attempt to multiply with overflow");
-  const size_t reserve = checked_mul(n, layers);
   // Too few generators is found before anything is committed.
-  if (!params.selene_generators().reduce(rows->c1) || !params.helios_generators().reduce(rows->c2)) {
-    return FcmpError::not_enough_generators();
-  }
+  const std::optional<IpaRows> rows = Fcmp::ipa_rows_within(n, layers, params);
+  if (!rows) return FcmpError::not_enough_generators();
+  const size_t reserve = checked_mul(n, layers);
 
   // The tapes: branches, first layers, claimed points.
   VectorCommitmentTape<F1> selene_tape(rows->c1, reserve, reserve / 2);

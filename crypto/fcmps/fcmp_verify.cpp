@@ -91,10 +91,8 @@ std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier
 
   // Counts beyond the generator sets are refused before any tape or
   // circuit is built: they bound every allocation below.
-  const std::optional<IpaRows> rows = Fcmp::ipa_rows(n, n_layers);
-  if (!rows || !params.selene_generators().reduce(rows->c1) || !params.helios_generators().reduce(rows->c2)) {
-    return FcmpError::not_enough_generators();
-  }
+  const std::optional<IpaRows> rows = Fcmp::ipa_rows_within(n, n_layers, params);
+  if (!rows) return FcmpError::not_enough_generators();
   const VerifierTapes tapes = lay_verifier_tapes(*rows, n, n_layers);
 
   const Repr root_bytes =

@@ -35,10 +35,10 @@ struct Input {
 // curve. Tag 0 is a Selene root (odd layer counts); any other tag is read as
 // Helios (even layer counts).
 struct TreeRoot {
-  static constexpr uint8_t kSelene = 0;
-  static constexpr uint8_t kHelios = 1;
+  static constexpr uint32_t kSelene = 0;
+  static constexpr uint32_t kHelios = 1;
 
-  uint8_t tag;
+  uint32_t tag;
   std::array<uint8_t, 96> point;
 
   static TreeRoot selene(const SelenePoint& root) {

@@ -143,8 +143,10 @@ fcmp_pp_selene_point selene_hash_init_point(void) FCMP_PP_NOEXCEPT;
  * process). Tests hash_out. Returns -1 when hash_out is null, -2 when
  * num_new_children is 0 or offset + num_new_children exceeds the generator
  * count (nothing is allocated for such a count), 0 with *hash_out written.
- * new_children must address num_new_children scalars; the scalars are used
- * as passed, without a range check. */
+ * new_children must address num_new_children scalars. Every scalar, the
+ * existing child included, must be one this interface produced (see the
+ * in-memory forms above): with any other 32 bytes, appending a child and
+ * then replacing it need not give back the same hash. */
 int hash_grow_helios(fcmp_pp_helios_point existing_hash, size_t offset,
                      fcmp_pp_helios_scalar existing_child_at_offset,
                      const fcmp_pp_helios_scalar *new_children, size_t num_new_children,
@@ -301,7 +303,12 @@ void destroy_helios_branch_blind(fcmp_pp_helios_branch_blind *blind) FCMP_PP_NOE
  * proving checks). The arguments stay the caller's and may be released at
  * once; path, output_blinds and the n_selene and n_helios handles must be
  * live objects (not tested; an array is not read when its count is 0).
- * Codes: -1 prove_input_out is null. */
+ * Codes:
+ *   -1  prove_input_out is null
+ *   -2  the blind counts fit no provable tree, and nothing is copied:
+ *       n_selene is neither n_helios nor n_helios + 1, or n_selene exceeds
+ *       1024 (L = n_selene + n_helios + 1 above 2049, the largest layer
+ *       count whose one-input proof fits the generator sets) */
 int fcmp_pp_prove_input_new(const fcmp_pp_path *path, const fcmp_pp_output_blinds *output_blinds,
                             const fcmp_pp_selene_branch_blind *const *selene_branch_blinds, size_t n_selene,
                             const fcmp_pp_helios_branch_blind *const *helios_branch_blinds, size_t n_helios,
@@ -318,7 +325,8 @@ void destroy_fcmp_pp_prove_input(fcmp_pp_prove_input *prove_input) FCMP_PP_NOEXC
  * handles (live objects, not tested), in the order the verifier will take
  * the inputs; they are only read, so several threads may prove from the
  * same prove inputs at once. A count of 0 does not read inputs; proof_out
- * must address proof_len writable bytes (not tested). Codes:
+ * must address proof_len writable bytes (not tested; null when proof_len is
+ * 0 is fine). Codes:
  *   -1  the inputs were rejected, or proving failed; nothing is written:
  *       no inputs; paths whose layer counts fit no tree, that differ from
  *       one another or end in different root branches; a leaf chunk of more
@@ -333,7 +341,8 @@ void destroy_fcmp_pp_prove_input(fcmp_pp_prove_input *prove_input) FCMP_PP_NOEXC
  *       re-randomised point it is added to
  *   -2  the proof was made but proof_len is shorter than it: the first
  *       proof_len bytes of the proof are written
- * Every rejection comes before the fixed parameters are first built. Each
+ * Every rejection comes before the fixed parameters are first built, and
+ * every count is checked on the handles before any is copied. Each
  * call draws fresh randomness: equal inputs give different, valid proofs. */
 int fcmp_pp_prove_membership(const fcmp_pp_prove_input *const *inputs, size_t n_inputs, size_t n_layers,
                              size_t proof_len, uint8_t *proof_out) FCMP_PP_NOEXCEPT;

@@ -10,6 +10,7 @@
 #include "src/fcmp_pp/c_interface.hpp"
 #include "src/fcmp_pp/c_objects.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
+#include "src/fcmp_pp/generator_capacity.hpp"
 #include "src/fcmp_pp/prove_input.hpp"
 
 namespace fcmp::c_interface {
@@ -37,6 +38,18 @@ SecretVec<SecretVec<F>> copy_layers(const fcmp_pp_scalar_slice* layers, size_t c
     }
   }
   return out;
+}
+
+// Whether some tree has inputs with these branch-blind counts: floor(L/2)
+// Selene and floor((L-1)/2) Helios blinds for an L whose one-input proof
+// fits the generators. Checked before anything is copied, so no count of
+// handles, repeated or not, copies more blinds than a proof can use.
+bool blind_counts_fit_a_tree(size_t n_selene, size_t n_helios) {
+  if (n_selene < n_helios || n_selene - n_helios > 1) return false;
+  // n_selene <= n_helios + 1, so the sum overflows only for counts far
+  // beyond any the generators fit.
+  if (n_helios > SIZE_MAX / 2 - 1) return false;
+  return rows_within_generators(1, n_selene + n_helios + 1).has_value();
 }
 
 // Copies of the blinds an array of handles points to.
@@ -99,6 +112,7 @@ int fcmp_pp_prove_input_new(const fcmp_pp_path* path, const fcmp_pp_output_blind
   using namespace fcmp;
   return c_interface::boundary([&] {
     if (prove_input_out == nullptr) return -1;
+    if (!c_interface::blind_counts_fit_a_tree(n_selene, n_helios)) return -2;
     *prove_input_out = new_object<fcmp_pp_prove_input>(
         path->path, output_blinds->blinds,
         c_interface::copy_blinds<fcmp_pp_selene_branch_blind, BranchBlind<SelenePoint>>(selene_branch_blinds, n_selene),

@@ -1,5 +1,6 @@
 // fcmp_pp_prove_membership: one membership proof over copies of the host's
-// prove inputs. Every check that can reject the inputs runs before the
+// prove inputs. Counts are checked on the handles before anything is
+// copied, and every check that can reject the inputs runs before the
 // parameters are first built.
 #include <algorithm>
 #include <cstddef>
@@ -14,11 +15,11 @@
 #include "crypto/fcmps/output_blinds.h"
 #include "src/fcmp_pp/c_interface.hpp"
 #include "src/fcmp_pp/fcmp_pp.h"
+#include "src/fcmp_pp/generator_capacity.hpp"
 #include "src/fcmp_pp/prove_input.hpp"
 #include "crypto/fcmps/curves.h"
 #include "crypto/fcmps/fcmp.h"
 #include "crypto/fcmps/fcmp_params.h"
-#include "input-proofs/fcmp_generators.h"
 #include "input-proofs/fcmp_params.h"
 #include "platform/choice.h"
 #include "platform/declassify.h"
@@ -38,17 +39,44 @@ struct ProveMembershipCopies {
 
 // Leaf chunks of at most 38 outputs, Selene branches of at most 38 values,
 // Helios branches of at most 18: no wider branch fits its commitment.
-bool branches_fit(const SecretVec<Path>& paths) {
-  for (const Path& path : paths) {
-    if (path.leaves.size() > layers::kOutputsPerLeafBranch) return false;
-    for (const C1Branch& layer : path.c1_layers) {
-      if (layer.size() > layers::kSeleneBranchWidth) return false;
-    }
-    for (const C2Branch& layer : path.c2_layers) {
-      if (layer.size() > layers::kHeliosBranchWidth) return false;
-    }
+bool branches_fit(const Path& path) {
+  if (path.leaves.size() > layers::kOutputsPerLeafBranch) return false;
+  for (const C1Branch& layer : path.c1_layers) {
+    if (layer.size() > layers::kSeleneBranchWidth) return false;
+  }
+  for (const C2Branch& layer : path.c2_layers) {
+    if (layer.size() > layers::kHeliosBranchWidth) return false;
   }
   return true;
+}
+
+// Whether the handles can make one proof over n_layers layers, from their
+// counts and widths alone: rows within the generators, every path of
+// n_layers layers (as many Helios layers as Selene ones, or one more) with
+// branches that fit, and n times the per-input branch blinds of each
+// curve. Runs before anything is copied, so what the copies take is
+// bounded by the generators, whatever the host repeats. Paths that pass
+// still have to agree on their root branch.
+bool handles_fit(const fcmp_pp_prove_input* const* inputs, size_t n, size_t n_layers) {
+  if (n == 0 || n_layers == 0 || !rows_within_generators(n, n_layers)) return false;
+  const size_t selene_per_input = layers::selene_branches_per_input(n_layers);
+  const size_t helios_per_input = layers::helios_branches_per_input(n_layers);
+  // Rows within the generators keep n times either per-input count below
+  // 2^16, and each running total stays at most that product.
+  size_t selene_blinds = 0;
+  size_t helios_blinds = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const fcmp_pp_prove_input& input = *inputs[k];
+    const size_t helios_layers = input.path.c2_layers.size();
+    const size_t selene_layers = input.path.c1_layers.size();
+    if (helios_layers != n_layers / 2 || selene_layers != (n_layers - 1) / 2) return false;
+    if (!branches_fit(input.path)) return false;
+    if (input.selene_branch_blinds.size() > selene_per_input * n - selene_blinds) return false;
+    if (input.helios_branch_blinds.size() > helios_per_input * n - helios_blinds) return false;
+    selene_blinds += input.selene_branch_blinds.size();
+    helios_blinds += input.helios_branch_blinds.size();
+  }
+  return selene_blinds == selene_per_input * n && helios_blinds == helios_per_input * n;
 }
 
 // The first layer adds o·T to O~, i·U to I~, i·V to R and c·G to C~ by
@@ -67,8 +95,10 @@ bool first_layer_additions_defined(const BranchesWithBlinds& branches) {
   return !declassify(clash);
 }
 
-// The proof bytes, then as much of the trailer as fits.
+// The proof bytes, then as much of the trailer as fits. A buffer of length
+// 0 may be null and is not touched.
 int write_proof(const Fcmp& proof, size_t buffer_len, uint8_t* buffer) {
+  if (buffer_len == 0) return -2;
   const size_t body = proof.proof.size();
   std::memcpy(buffer, proof.proof.data(), std::min(buffer_len, body));
   if (buffer_len < body) return -2;
@@ -77,24 +107,13 @@ int write_proof(const Fcmp& proof, size_t buffer_len, uint8_t* buffer) {
   return trailer < proof.root_blind_pok.size() ? -2 : 0;
 }
 
-// Checks the copies against each other and the layer count, then proves
-// and writes min(buffer_len, proof size) bytes of the proof. The copies
-// are wiped on every way out.
-int prove_membership(ProveMembershipCopies copies, size_t n_layers, size_t buffer_len, uint8_t* buffer) {
+// Proves from copies of inputs that handles_fit accepted, once their paths
+// agree on the root branch, and writes min(buffer_len, proof size) bytes of
+// the proof. The copies are wiped on every way out.
+int prove_membership(ProveMembershipCopies copies, size_t buffer_len, uint8_t* buffer) {
   ProveMembershipCopies owned = std::move(copies);
-  const size_t n = owned.paths.size();
-  if (!branches_fit(owned.paths)) return -1;
   std::optional<Branches> branches = Branches::new_(std::move(owned.paths));
   if (!branches) return -1;
-
-  const size_t selene_blinds = owned.selene_branch_blinds.size();
-  const size_t helios_blinds = owned.helios_branch_blinds.size();
-  if (selene_blinds != branches->c1_blind_count()) return -1;
-  if (helios_blinds != branches->c2_blind_count()) return -1;
-  if (n_layers != checked_add(selene_blinds, helios_blinds) / n + 1) return -1;
-  // Rows beyond the generator sets are refused before anything is made.
-  const std::optional<IpaRows> rows = Fcmp::ipa_rows(n, n_layers);
-  if (!rows || rows->c1 > kSeleneGeneratorsLength || rows->c2 > kHeliosGeneratorsLength) return -1;
 
   std::variant<BranchesWithBlinds, FcmpError> blinded =
       std::move(*branches).blind(std::move(owned.output_blinds), std::move(owned.selene_branch_blinds),
@@ -120,6 +139,7 @@ int fcmp_pp_prove_membership(const fcmp_pp_prove_input* const* inputs, size_t n_
                              size_t proof_len, uint8_t* proof_out) noexcept {
   using namespace fcmp;
   return c_interface::boundary([&] {
+    if (!c_interface::handles_fit(inputs, n_inputs, n_layers)) return -1;
     c_interface::ProveMembershipCopies copies;
     copies.paths.reserve(n_inputs);
     copies.output_blinds.reserve(n_inputs);
@@ -135,7 +155,7 @@ int fcmp_pp_prove_membership(const fcmp_pp_prove_input* const* inputs, size_t n_
         copies.helios_branch_blinds.push_back(blind);
       }
     }
-    return c_interface::prove_membership(std::move(copies), n_layers, proof_len, proof_out);
+    return c_interface::prove_membership(std::move(copies), proof_len, proof_out);
   });
 }
 

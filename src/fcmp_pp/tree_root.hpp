@@ -8,3 +8,6 @@
 struct fcmp_pp_tree_root {
   fcmp::TreeRoot root;
 };
+
+// A 32-bit tag then the 96-byte point: 100 bytes, 4-byte aligned.
+static_assert(sizeof(fcmp_pp_tree_root) == 100 && alignof(fcmp_pp_tree_root) == 4);

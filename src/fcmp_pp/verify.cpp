@@ -160,10 +160,10 @@ int verify_input_new(const uint8_t* message, const uint8_t* proof, size_t proof_
 }
 
 bool verify(const fcmp_pp_verify_input* const* verify_inputs, size_t n) {
-  // The SA+L proofs queue four groups each.
-  size_t groups = 0;
-  for (size_t k = 0; k < n; ++k) groups = fcmp::checked_add(groups, verify_inputs[k]->inputs.size());
-  fcmp::BatchVerifier ed25519_batch(fcmp::checked_mul(groups, 4));
+  // Grows as SA+L proofs are queued (four groups each), not sized from the
+  // array up front: the host may repeat one verify input without bound, and
+  // the first that fails ends the call.
+  fcmp::BatchVerifier ed25519_batch;
   GbpBatchVerifier<SelenePoint> selene_batch = GbpBatchVerifier<SelenePoint>::new_();
   GbpBatchVerifier<HeliosPoint> helios_batch = GbpBatchVerifier<HeliosPoint>::new_();
   for (size_t k = 0; k < n; ++k) {
@@ -180,8 +180,9 @@ bool verify_membership(const uint8_t* tuples, size_t n, const fcmp_pp_tree_root*
   const std::variant<Fcmp, fcmp::ReadError> membership = Fcmp::read(reader, n, n_tree_layers);
   if (!std::holds_alternative<Fcmp>(membership)) return false;
 
+  // Grows as tuples decode: n is not bounded by the proof bytes, and the
+  // first tuple that fails ends the call.
   Vec<Input> inputs;
-  inputs.reserve(n);
   for (size_t k = 0; k < n; ++k) {
     const std::optional<DecodedTuple> tuple = decode_tuple(InputTuple::from(tuples + k * InputTuple::kSize));
     if (!tuple) return false;

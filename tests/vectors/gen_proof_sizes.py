@@ -13,6 +13,9 @@ Output: proof_sizes.txt, records
   layout n L A1 A2 body root_curve root_index
                               (commitments per curve, body bytes, the
                               root's curve and its commitment's index)
+  within n L fits             (1 when both generator counts fit the sets of
+                               65536 Selene and 32768 Helios generators,
+                               64-bit)
 """
 
 import os
@@ -106,6 +109,23 @@ CASES = list(WORKED) + [
 LAYOUT_CASES = [(1, 1), (2, 2), (2, 3)]
 
 
+SELENE_GENERATORS, HELIOS_GENERATORS = 2**16, 2**15
+
+
+def within(n, layers):
+    if n >= 2**32:
+        return False
+    c1, c2, _ = ipa_rows(n, layers)
+    return c1 <= SELENE_GENERATORS and c2 <= HELIOS_GENERATORS
+
+
+def last_within(layers):
+    n = 0
+    while within(n + 1, layers):
+        n += 1
+    return n
+
+
 def main():
     for (n, layers), (c1, c2, membership, total) in WORKED.items():
         assert ipa_rows(n, layers)[:2] == (c1, c2)
@@ -129,6 +149,16 @@ def main():
         a1, a2, body, (curve, index) = layout(n, layers)
         assert body + 64 == sizes(n, layers, 64)[0]
         lines.append(f"layout {n} {layers} {a1} {a2} {body} {curve} {index}")
+    # The last count that fits each layer count, and one more; the deepest
+    # tree one input fits, and one layer more.
+    assert last_within(1) == 675 and last_within(7) == 259 and last_within(8) == 256
+    assert within(1, 2049) and not within(1, 2050)
+    fit_cases = [(0, 1), (1, 2049), (1, 2050), (2**32, 1), (2**64 - 1, 1)]
+    for layers in (1, 2, 3, 4, 7, 8):
+        last = last_within(layers)
+        fit_cases += [(last, layers), (last + 1, layers)]
+    for n, layers in fit_cases:
+        lines.append(f"within {n} {layers} {int(within(n, layers))}")
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "proof_sizes.txt")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")

@@ -70,6 +70,26 @@ TEST(FcmpGeometry, IpaRowsIncludingNoLayers) {
   EXPECT_GT(seen, 0u);
 }
 
+// The one test of counts against the generator sets, at the last count
+// each layer count fits and one past it, and where no rows exist; on a
+// 32-bit size_t the counts it cannot hold are skipped.
+TEST(FcmpGeometry, IpaRowsWithinTheGenerators) {
+  size_t seen = 0;
+  for (const Record& r : read_fixture("proof_sizes.txt")) {
+    if (r.at(0) != "within") continue;
+    const std::optional<size_t> n = as_size(r.at(1)), layers = as_size(r.at(2));
+    if (!n || !layers) continue;
+    ++seen;
+    const std::optional<IpaRows> rows =
+        Fcmp::ipa_rows_within(*n, *layers, IpaRows{size_t{1} << 16, size_t{1} << 15});
+    EXPECT_EQ(rows.has_value(), r.at(3) == "1") << *n << " " << *layers;
+    if (rows) {
+      EXPECT_EQ(rows, Fcmp::ipa_rows(*n, *layers));
+    }
+  }
+  EXPECT_GT(seen, 12u);
+}
+
 // The worked sizes, zero inputs, no layers, and the counts just inside and
 // just past the limits of this size_t; none of them ends the process.
 TEST(FcmpGeometry, ProofSizesAndTheirLimits) {

@@ -122,16 +122,23 @@ TEST(PathTest, PathHoldsTheChunkTheOutputAndTheLayers) {
   destroy_path(path);
 }
 
-TEST(ProveInputTest, CopiesOutliveTheirSources) {
+// Output blinds of the scalar 9 (prepared holds their parts) and a path to
+// output 1 of a two-output chunk; the caller releases both.
+void input_parts(fcmp::test::CPreparedBlinds& prepared, fcmp_pp_output_blinds*& blinds, fcmp_pp_path*& path) {
   fcmp::test::Bytes32 s{};
   s[0] = 9;
-  fcmp::test::CPreparedBlinds prepared;
   ASSERT_TRUE(prepared.prepare({s, s, s, s}));
-  fcmp_pp_output_blinds* blinds = prepared.bundle();
+  blinds = prepared.bundle();
   ASSERT_NE(blinds, nullptr);
   const std::vector<fcmp_pp_output_tuple> leaves = chunk(2);
-  fcmp_pp_path* path = nullptr;
   ASSERT_EQ(path_new(leaves.data(), 2, 1, nullptr, 0, nullptr, 0, &path), 0);
+}
+
+TEST(ProveInputTest, CopiesOutliveTheirSources) {
+  fcmp::test::CPreparedBlinds prepared;
+  fcmp_pp_output_blinds* blinds = nullptr;
+  fcmp_pp_path* path = nullptr;
+  ASSERT_NO_FATAL_FAILURE(input_parts(prepared, blinds, path));
 
   fcmp_pp_prove_input* input = reinterpret_cast<fcmp_pp_prove_input*>(uintptr_t{0x1234});
   EXPECT_EQ(fcmp_pp_prove_input_new(path, blinds, nullptr, 0, nullptr, 0, nullptr), -1);
@@ -167,6 +174,46 @@ TEST(ProveInputTest, CopiesOutliveTheirSources) {
   destroy_fcmp_pp_prove_input(nullptr);
   destroy_selene_branch_blind(nullptr);
   destroy_helios_branch_blind(nullptr);
+}
+
+// Blind counts decide L = n_selene + n_helios + 1; 2049 layers (1024 blinds
+// of each curve) is the largest whose one-input proof fits the generators.
+// Repeated handles to one blind stand for distinct blinds.
+TEST(ProveInputTest, BlindCountsThatFitNoTree) {
+  fcmp::test::CPreparedBlinds prepared;
+  fcmp_pp_output_blinds* blinds = nullptr;
+  fcmp_pp_path* path = nullptr;
+  ASSERT_NO_FATAL_FAILURE(input_parts(prepared, blinds, path));
+  fcmp_pp_selene_branch_blind* selene = nullptr;
+  fcmp_pp_helios_branch_blind* helios = nullptr;
+  ASSERT_EQ(generate_selene_branch_blind(&selene), 0);
+  ASSERT_EQ(generate_helios_branch_blind(&helios), 0);
+  const std::vector<const fcmp_pp_selene_branch_blind*> selene_list(1025, selene);
+  const std::vector<const fcmp_pp_helios_branch_blind*> helios_list(1025, helios);
+
+  struct Case {
+    size_t n_selene;
+    size_t n_helios;
+    int code;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{1, 1, 0}, Case{1024, 1023, 0}, Case{1024, 1024, 0},
+                        Case{0, 1, -2}, Case{2, 0, -2}, Case{3, 1, -2}, Case{1025, 1024, -2},
+                        Case{1025, 1025, -2}}) {
+    fcmp_pp_prove_input* input = nullptr;
+    EXPECT_EQ(fcmp_pp_prove_input_new(path, blinds, selene_list.data(), c.n_selene, helios_list.data(),
+                                      c.n_helios, &input),
+              c.code)
+        << c.n_selene << " " << c.n_helios;
+    EXPECT_EQ(input == nullptr, c.code != 0);
+    destroy_fcmp_pp_prove_input(input);
+  }
+  // A null out-pointer comes first.
+  EXPECT_EQ(fcmp_pp_prove_input_new(path, blinds, selene_list.data(), 2, nullptr, 0, nullptr), -1);
+
+  destroy_output_blinds(blinds);
+  destroy_path(path);
+  destroy_selene_branch_blind(selene);
+  destroy_helios_branch_blind(helios);
 }
 
 }  // namespace

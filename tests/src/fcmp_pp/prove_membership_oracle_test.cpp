@@ -57,7 +57,9 @@ TEST(ProveMembershipOracleTest, RefusedInputs) {
       {"leaf chunk of 39 outputs below the root", 1, 2, {.chunk_outputs = 39}},
       {"Helios root branch of 19", 1, 2, {.root_extra = 18}},
       {"Selene root branch of 39", 1, 3, {.root_extra = 38}},
-      {"one Selene blind short", 2, 3, {.short_selene = true}},
+      // Input 0's blinds are those of a one-layer tree: fcmp_pp_prove_input_new
+      // refuses counts that fit no tree, such as one Selene blind short at 3.
+      {"one Selene blind short", 2, 2, {.short_selene = true}},
       {"one Helios blind short", 2, 3, {.short_helios = true}},
       {"O~ the identity", 1, 2, {.crafted = Crafted::Identity}},
       {"O~ sharing x with o·T", 1, 2, {.crafted = Crafted::SameX}},
@@ -95,12 +97,15 @@ TEST(ProveMembershipOracleTest, BufferLengths) {
     size_t length;
     int code;
     size_t written;
+    // A null buffer, allowed with length 0.
+    bool null = false;
   };
-  for (const Case& c : {Case{size, 0, size}, Case{size - 1, -2, size - 1}, Case{0, -2, 0},
+  for (const Case& c : {Case{size, 0, size}, Case{size - 1, -2, size - 1}, Case{0, -2, 0}, Case{0, -2, 0, true},
                         Case{size + 5, 0, size}, Case{size - 64, -2, size - 64}, Case{size - 65, -2, size - 65}}) {
     // A canary beyond the stated length too.
     std::vector<uint8_t> buffer(c.length + 8, 0x5a);
-    EXPECT_EQ(fcmp_pp_prove_membership(tree.handles(), 1, 2, c.length, buffer.data()), c.code) << c.length;
+    EXPECT_EQ(fcmp_pp_prove_membership(tree.handles(), 1, 2, c.length, c.null ? nullptr : buffer.data()), c.code)
+        << c.length;
     size_t touched = 0;
     for (size_t k = 0; k < buffer.size(); ++k) {
       if (buffer[k] != 0x5a) touched = k + 1;
