@@ -196,9 +196,13 @@ int rerandomize_output(fcmp_pp_output_tuple output,
  * is tested, so there is no -1: each must address its stated bytes (the
  * caller's contract). The outputs are written only on success. Codes, in
  * the order of the checks (the re-randomised output is read first):
- *   -2  rerandomized_output is not a valid re-randomised output
+ *   -2  rerandomized_output is not a valid re-randomised output: a point
+ *       that does not decode strictly and canonically, a scalar not below
+ *       the order, or an R other than r_i V + r_r_i T (no proof of it could
+ *       verify); compared in constant time
  *   -3  x is not a canonical scalar    -4  y is not a canonical scalar
  *   -5  x and y do not open O~
+ * C~ cannot be checked without C: another C~ proves, for that tuple only.
  * x = 0 is accepted when it opens O~ (O~ = y' T); L is then the identity,
  * which hosts should refuse as a key image. */
 int fcmp_pp_prove_sal(const uint8_t message[32], const uint8_t x[32], const uint8_t y[32],
