@@ -76,7 +76,7 @@ BENCHMARK(BM_VerifyTransaction)->ArgName("inputs")->Arg(1)->Arg(2)->Arg(4)->Arg(
 void BM_VerifyBatch(benchmark::State& state) {
   const size_t batch = static_cast<size_t>(state.range(0));
   const Proven& p = proven(1, 10);
-  std::vector<const fcmp_pp_verify_input*> inputs;
+  std::vector<fcmp_pp_verify_input*> inputs;
   for (size_t k = 0; k < batch; ++k) inputs.push_back(p.inputs[k % p.inputs.size()]);
   for (auto _ : state) fcmp_host::require(fcmp_pp_verify(inputs.data(), inputs.size()), "fcmp_pp_verify");
   state.counters["per_tx"] = benchmark::Counter(static_cast<double>(batch),

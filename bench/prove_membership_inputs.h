@@ -31,7 +31,7 @@ class ProveInputs {
   ~ProveInputs() {
     for (fcmp_pp_prove_input* input : handles_) destroy_fcmp_pp_prove_input(input);
   }
-  const fcmp_pp_prove_input* const* handles() const { return handles_.data(); }
+  fcmp_pp_prove_input* const* handles() const { return handles_.data(); }
 
   std::vector<fcmp_pp_prove_input*> handles_;
 };

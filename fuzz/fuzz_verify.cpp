@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(verified == (honest != nullptr), "a transaction other than the fixture's verifies");
   if (options & 2) {
     const std::vector<fcmp_pp_verify_input*>& h = *g_honest_inputs;
-    const fcmp_pp_verify_input* batch[3] = {h[0], input, h[1]};
+    fcmp_pp_verify_input* batch[3] = {h[0], input, h[1]};
     if (options & 4) std::swap(batch[0], batch[1]);
     require(fcmp_pp_verify(batch, 3) == verified, "a batch's verdict differs from its fuzzed member's");
   }

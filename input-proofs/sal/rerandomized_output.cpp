@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crypto/ed25519/ed25519_suite.h"
+#include "multiexp/multiexp_curves.h"
 #include "platform/declassify.h"
 #include "platform/memory.h"
 
@@ -62,6 +63,15 @@ void RerandomizedOutput::write(std::span<uint8_t, kSize> out) const {
 }
 
 InputTuple RerandomizedOutput::input() const { return compress(O_tilde, I_tilde, R, C_tilde); }
+
+Choice RerandomizedOutput::r_matches_scalars() const {
+  std::array<MultiexpPair<EdwardsPoint>, 2> pairs = {{{r_i, FCMP_PLUS_PLUS_V()}, {r_r_i, T()}}};
+  EdwardsPoint opened = multiexp<EdwardsPoint>(std::span<const MultiexpPair<EdwardsPoint>>(pairs));
+  const Choice matches = opened.ct_eq(R);
+  opened.zeroize();
+  for (MultiexpPair<EdwardsPoint>& pair : pairs) wipe_value(pair.first);
+  return matches;
+}
 
 void RerandomizedOutput::wipe() { wipe_all(O_tilde, I_tilde, R, C_tilde, r_o, r_i, r_r_i, r_c); }
 

@@ -67,6 +67,10 @@ struct RerandomizedOutput {
   Scalar i_blind() const { return -r_i; }
   Scalar c_blind() const { return -r_c; }
 
+  // Whether R = r_i V + r_r_i T, in constant time. An SA+L proof of this
+  // output can hold only then: its link equation takes R's opening as given.
+  Choice r_matches_scalars() const;
+
   void wipe();
 
  private:

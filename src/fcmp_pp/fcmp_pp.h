@@ -13,6 +13,9 @@
  *    address that many readable bytes, an array pointer its count of elements
  *    (a count of 0 does not read the pointer). This is the caller's contract,
  *    as in libsodium. The out-pointers a function tests are named with it.
+ *  - An array of objects is passed as T *const *: a host keeps the T * it is
+ *    given, in an array T *arr[n], and passes arr as it is (C converts T **
+ *    to T *const * but not to const T *const *). The array is only read.
  *  - Objects are owned by the caller from the moment they are stored through
  *    the out-pointer until they are passed to their destroy_ function, which
  *    wipes every secret they hold before freeing them. No function takes over
@@ -195,9 +198,13 @@ int rerandomize_output(fcmp_pp_output_tuple output,
  * is tested, so there is no -1: each must address its stated bytes (the
  * caller's contract). The outputs are written only on success. Codes, in
  * the order of the checks (the re-randomised output is read first):
- *   -2  rerandomized_output is not a valid re-randomised output
+ *   -2  rerandomized_output is not a valid re-randomised output: a point
+ *       that does not decode strictly and canonically, a scalar not below
+ *       the order, or an R other than r_i V + r_r_i T (no proof of it could
+ *       verify); compared in constant time
  *   -3  x is not a canonical scalar    -4  y is not a canonical scalar
  *   -5  x and y do not open O~
+ * C~ cannot be checked without C: another C~ proves, for that tuple only.
  * x = 0 is accepted when it opens O~ (O~ = y' T); L is then the identity,
  * which hosts should refuse as a key image. */
 int fcmp_pp_prove_sal(const uint8_t message[32], const uint8_t x[32], const uint8_t y[32],
@@ -310,8 +317,8 @@ void destroy_helios_branch_blind(fcmp_pp_helios_branch_blind *blind) FCMP_PP_NOE
  *       1024 (L = n_selene + n_helios + 1 above 2049, the largest layer
  *       count whose one-input proof fits the generator sets) */
 int fcmp_pp_prove_input_new(const fcmp_pp_path *path, const fcmp_pp_output_blinds *output_blinds,
-                            const fcmp_pp_selene_branch_blind *const *selene_branch_blinds, size_t n_selene,
-                            const fcmp_pp_helios_branch_blind *const *helios_branch_blinds, size_t n_helios,
+                            fcmp_pp_selene_branch_blind *const *selene_branch_blinds, size_t n_selene,
+                            fcmp_pp_helios_branch_blind *const *helios_branch_blinds, size_t n_helios,
                             fcmp_pp_prove_input **prove_input_out) FCMP_PP_NOEXCEPT;
 
 /* Release a prove input, wiping it; null is ignored. */
@@ -344,7 +351,7 @@ void destroy_fcmp_pp_prove_input(fcmp_pp_prove_input *prove_input) FCMP_PP_NOEXC
  * Every rejection comes before the fixed parameters are first built, and
  * every count is checked on the handles before any is copied. Each
  * call draws fresh randomness: equal inputs give different, valid proofs. */
-int fcmp_pp_prove_membership(const fcmp_pp_prove_input *const *inputs, size_t n_inputs, size_t n_layers,
+int fcmp_pp_prove_membership(fcmp_pp_prove_input *const *inputs, size_t n_inputs, size_t n_layers,
                              size_t proof_len, uint8_t *proof_out) FCMP_PP_NOEXCEPT;
 
 /* ---- Verification -------------------------------------------------------- */
@@ -373,6 +380,10 @@ bool fcmp_pp_verify_sal(const uint8_t message[32], const uint8_t input[128],
  *   pseudo_outs  per input its re-randomised amount commitment C~ (32
  *                bytes), copied undecoded
  *   key_images   per input its key image (32 bytes)
+ * pseudo_outs and key_images are arrays of const uint8_t *: a verifier
+ * holds them as const uint8_t *arr[n], pointers into transaction data it
+ * only reads (a uint8_t *arr[n] needs a cast, as C adds no const below the
+ * first level).
  * Points of the proof, the pseudo-outputs and the tree root are decoded only
  * when verifying; one that does not decode makes verification false.
  * Tests out. Codes, in the order checked:
@@ -397,7 +408,7 @@ int fcmp_pp_verify_input_new(const uint8_t *message, const uint8_t *proof, size_
  * the array holds; false does not say which failed. An empty array (n = 0,
  * verify_inputs not read) is true. A verify input is not changed and may be
  * verified any number of times, by several threads at once. */
-bool fcmp_pp_verify(const fcmp_pp_verify_input *const *verify_inputs, size_t n) FCMP_PP_NOEXCEPT;
+bool fcmp_pp_verify(fcmp_pp_verify_input *const *verify_inputs, size_t n) FCMP_PP_NOEXCEPT;
 
 /* Verifies one membership proof alone: n consecutive 128-byte input tuples
  * (O~, I~, R, C~) against the root of an n_tree_layers-layer tree. False also

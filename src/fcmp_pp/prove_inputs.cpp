@@ -106,8 +106,8 @@ void destroy_selene_branch_blind(fcmp_pp_selene_branch_blind* blind) noexcept { 
 void destroy_helios_branch_blind(fcmp_pp_helios_branch_blind* blind) noexcept { delete_object(blind); }
 
 int fcmp_pp_prove_input_new(const fcmp_pp_path* path, const fcmp_pp_output_blinds* output_blinds,
-                            const fcmp_pp_selene_branch_blind* const* selene_branch_blinds, size_t n_selene,
-                            const fcmp_pp_helios_branch_blind* const* helios_branch_blinds, size_t n_helios,
+                            fcmp_pp_selene_branch_blind* const* selene_branch_blinds, size_t n_selene,
+                            fcmp_pp_helios_branch_blind* const* helios_branch_blinds, size_t n_helios,
                             fcmp_pp_prove_input** prove_input_out) noexcept {
   using namespace fcmp;
   return c_interface::boundary([&] {

@@ -135,7 +135,7 @@ int prove_membership(ProveMembershipCopies copies, size_t buffer_len, uint8_t* b
 
 extern "C" {
 
-int fcmp_pp_prove_membership(const fcmp_pp_prove_input* const* inputs, size_t n_inputs, size_t n_layers,
+int fcmp_pp_prove_membership(fcmp_pp_prove_input* const* inputs, size_t n_inputs, size_t n_layers,
                              size_t proof_len, uint8_t* proof_out) noexcept {
   using namespace fcmp;
   return c_interface::boundary([&] {

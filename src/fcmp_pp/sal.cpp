@@ -9,6 +9,7 @@
 #include "input-proofs/sal/rerandomized_output.h"
 #include "input-proofs/sal/spend_auth_and_linkability.h"
 #include "multiexp/batch.h"
+#include "platform/declassify.h"
 #include "src/fcmp_pp/c_interface.hpp"
 
 namespace {
@@ -56,6 +57,9 @@ extern "C" int fcmp_pp_prove_sal(const uint8_t message[32], const uint8_t x[32],
     ByteReader output_reader{rerandomized_output, RerandomizedOutput::kSize};
     const fcmp::ReadResult<RerandomizedOutput> output = RerandomizedOutput::read(output_reader);
     if (!output.is_ok()) return -2;
+    // An R that r_i and r_r_i do not open gives a proof that cannot verify;
+    // whether it is opened is the caller's public result.
+    if (!fcmp::declassify(output.value().r_matches_scalars())) return -2;
 
     Scalar x_scalar;
     Scalar y_scalar;

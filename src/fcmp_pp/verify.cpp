@@ -212,7 +212,7 @@ int fcmp_pp_verify_input_new(const uint8_t* message, const uint8_t* proof, size_
   });
 }
 
-bool fcmp_pp_verify(const fcmp_pp_verify_input* const* verify_inputs, size_t n) noexcept {
+bool fcmp_pp_verify(fcmp_pp_verify_input* const* verify_inputs, size_t n) noexcept {
   return fcmp::c_interface::boundary([&] { return verify(verify_inputs, n); });
 }
 

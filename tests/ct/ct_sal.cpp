@@ -1,5 +1,6 @@
-// Re-randomisation, opening and SA+L proving run without branches or memory
-// indices on the secret scalars, the drawn randomness or the nonces.
+// Re-randomisation, the check of R, opening and SA+L proving run without
+// branches or memory indices on the secret scalars, the drawn randomness or
+// the nonces.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,10 @@ CT_CASE(rerandomize_open_prove_sal) {
   std::array<uint8_t, fcmp::RerandomizedOutput::kSize> encoded;
   output.write(encoded);
   public_(encoded);
+
+  fcmp::Choice r_opened = output.r_matches_scalars();
+  public_(r_opened);
+  if (r_opened.unwrap_u8() != 1) __builtin_trap();
 
   Scalar sx = x, sy = y;
   secret(sx);

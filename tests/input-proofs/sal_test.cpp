@@ -232,6 +232,14 @@ TEST_F(SalTest, ProveCodesFollowTheOrderOfChecks) {
   std::memcpy(undecodable.data(), hex32("0200000000000000000000000000000000000000000000000000000000000000").data(), 32);
   Output other_r_o = output_;
   other_r_o[128] ^= 1;  // still below l: the top byte is untouched
+  // R no longer r_i V + r_r_i T: no proof of these could verify.
+  Output r_i_plus_one = output_;
+  const Bytes32 one = hex32("0100000000000000000000000000000000000000000000000000000000000000");
+  std::memcpy(&r_i_plus_one[160], sadd(at(&output_[160]), one).data(), 32);
+  Output other_r_r_i = output_;
+  other_r_r_i[192] ^= 1;
+  Output other_R = output_;
+  std::memcpy(&other_R[64], random_point().data(), 32);
   struct Case {
     const char* name;
     Bytes32 x, y;
@@ -240,6 +248,10 @@ TEST_F(SalTest, ProveCodesFollowTheOrderOfChecks) {
   };
   const Case cases[] = {
       {"O~ does not decode, x and y bad too", ff, ff, &undecodable, -2},
+      {"r_i + 1", x, y, &r_i_plus_one, -2},
+      {"r_r_i changed", x, y, &other_r_r_i, -2},
+      {"r_r_i changed, x and y bad too", ff, ff, &other_r_r_i, -2},
+      {"R another valid point", x, y, &other_R, -2},
       {"x of 0xff bytes", ff, y, &output_, -3},
       {"y of 0xff bytes", x, ff, &output_, -4},
       {"x and y swapped", y, x, &output_, -5},
@@ -272,14 +284,9 @@ TEST_F(SalTest, ZeroXProvesWithTheIdentityKeyImage) {
   EXPECT_TRUE(verify(msg_, output.data(), proven.L, proven.proof));
 }
 
-TEST_F(SalTest, ChangedSecretsOrCommitmentGiveProofsOfOtherStatements) {
-  // Another r_r_i still opens and proves, but the link equation fails.
-  Output other_r_r_i = output_;
-  other_r_r_i[192] ^= 1;
-  const Proven linked_wrong = prove(msg_, spender_->x, spender_->y, other_r_r_i);
-  EXPECT_FALSE(verify(msg_, other_r_r_i.data(), linked_wrong.L, linked_wrong.proof));
-
-  // Another C~ is only hashed: the proof holds for that tuple alone.
+TEST_F(SalTest, ChangedCommitmentProvesForThatTupleOnly) {
+  // C~ cannot be checked without C and is only hashed: the proof holds for
+  // the changed tuple alone.
   Output other_c = output_;
   const Bytes32 C = random_point();
   std::memcpy(&other_c[96], C.data(), 32);

@@ -9,16 +9,7 @@
 
 #include "c_conversions.h"
 #include "src/fcmp_pp/fcmp_pp.h"
-
-static int failures = 0;
-
-#define CHECK(cond)                                                  \
-  do {                                                               \
-    if (!(cond)) {                                                   \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                    \
-    }                                                                \
-  } while (0)
+#include "tests/support/c_check.h"
 
 static const uint8_t kZero32[32];
 
@@ -236,10 +227,5 @@ int main(void) {
   helios_points();
   selene_points();
   proof_sizes();
-  if (failures != 0) {
-    fprintf(stderr, "%d checks failed\n", failures);
-    return 1;
-  }
-  puts("all checks passed");
-  return 0;
+  return finish("conversions");
 }

@@ -221,7 +221,7 @@ class CTree {
   CTree(const CTree&) = delete;
   CTree& operator=(const CTree&) = delete;
 
-  const fcmp_pp_prove_input* const* handles() const { return prove_inputs_.data(); }
+  fcmp_pp_prove_input* const* handles() const { return prove_inputs_.data(); }
   size_t n() const { return prove_inputs_.size(); }
   size_t layers() const { return layers_; }
   const TreeRoot& root() const { return root_; }

@@ -147,8 +147,8 @@ TEST(ProveInputTest, CopiesOutliveTheirSources) {
   ASSERT_EQ(generate_selene_branch_blind(&selene), 0);
   ASSERT_EQ(generate_helios_branch_blind(&helios), 0);
   const fcmp::FieldElement selene_blind = selene->blind.decomposition.scalar();
-  const fcmp_pp_selene_branch_blind* selene_list[2] = {selene, selene};
-  const fcmp_pp_helios_branch_blind* helios_list[1] = {helios};
+  fcmp_pp_selene_branch_blind* selene_list[2] = {selene, selene};
+  fcmp_pp_helios_branch_blind* helios_list[1] = {helios};
   ASSERT_EQ(fcmp_pp_prove_input_new(path, blinds, selene_list, 2, helios_list, 1, &input), 0);
   fcmp_pp_prove_input* bare = nullptr;
   ASSERT_EQ(fcmp_pp_prove_input_new(path, blinds, nullptr, 0, nullptr, 0, &bare), 0);

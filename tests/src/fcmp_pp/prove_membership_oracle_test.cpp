@@ -83,7 +83,7 @@ TEST(ProveMembershipOracleTest, RefusedInputs) {
 TEST(ProveMembershipOracleTest, MoreRowsThanGenerators) {
   for (const auto& [layers, n] : {std::pair<size_t, size_t>{7, 260}, {8, 257}}) {
     const CTree tree(1, layers);
-    const std::vector<const fcmp_pp_prove_input*> handles(n, tree.handles()[0]);
+    const std::vector<fcmp_pp_prove_input*> handles(n, tree.handles()[0]);
     std::vector<uint8_t> proof(64, 0x5a);
     EXPECT_EQ(fcmp_pp_prove_membership(handles.data(), n, layers, proof.size(), proof.data()), -1) << layers;
     EXPECT_EQ(proof, std::vector<uint8_t>(64, 0x5a));

@@ -10,16 +10,7 @@
 
 #include "c_tree_hash.h"
 #include "src/fcmp_pp/fcmp_pp.h"
-
-static int failures = 0;
-
-#define CHECK(cond)                                                            \
-  do {                                                                         \
-    if (!(cond)) {                                                             \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                              \
-    }                                                                          \
-  } while (0)
+#include "tests/support/c_check.h"
 
 enum { kHeliosLength = 32768, kSeleneLength = 65536 };
 
@@ -144,10 +135,5 @@ int main(void) {
   helios_ranges();
   selene_ranges();
   roots();
-  if (failures != 0) {
-    fprintf(stderr, "%d checks failed\n", failures);
-    return 1;
-  }
-  puts("tree hashing: all checks passed");
-  return 0;
+  return finish("tree hashing");
 }

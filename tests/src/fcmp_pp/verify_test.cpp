@@ -211,7 +211,7 @@ TEST(Verify, ThreadsVerifyingTheSameInput) {
   std::vector<std::thread> threads;
   for (size_t t = 0; t < kSharing; ++t) {
     threads.emplace_back([&, t] {
-      const fcmp_pp_verify_input* twice[2] = {shared, shared};
+      fcmp_pp_verify_input* twice[2] = {shared, shared};
       verdicts[t] = fcmp_pp_verify(&shared, 1) && fcmp_pp_verify(twice, 2);
     });
   }
@@ -292,9 +292,9 @@ TEST(Verify, EmptyArrayAndBatches) {
   ASSERT_EQ(fcmp_host::verify_input_new(s.tx, s.tree->root(), 1, &good_input), 0);
   ASSERT_EQ(fcmp_host::verify_input_new(bad, s.tree->root(), 1, &bad_input), 0);
   // A verify input may be verified again and again, alone or in batches.
-  const fcmp_pp_verify_input* three_good[3] = {good_input, good_input, good_input};
-  const fcmp_pp_verify_input* one_bad[3] = {good_input, bad_input, good_input};
-  const fcmp_pp_verify_input* bad_first[3] = {bad_input, good_input, good_input};
+  fcmp_pp_verify_input* three_good[3] = {good_input, good_input, good_input};
+  fcmp_pp_verify_input* one_bad[3] = {good_input, bad_input, good_input};
+  fcmp_pp_verify_input* bad_first[3] = {bad_input, good_input, good_input};
   EXPECT_TRUE(fcmp_pp_verify(three_good, 3));
   EXPECT_FALSE(fcmp_pp_verify(one_bad, 3));
   EXPECT_FALSE(fcmp_pp_verify(bad_first, 3));
