@@ -126,8 +126,8 @@ struct ProverHandles {
   // fcmp_pp_prove_input_new with n_selene and n_helios handles to the one
   // blind of each curve.
   int prove_input_new(size_t n_selene, size_t n_helios) const {
-    const std::vector<const fcmp_pp_selene_branch_blind*> selene(n_selene, selene_blind);
-    const std::vector<const fcmp_pp_helios_branch_blind*> helios(n_helios, helios_blind);
+    const std::vector<fcmp_pp_selene_branch_blind*> selene(n_selene, selene_blind);
+    const std::vector<fcmp_pp_helios_branch_blind*> helios(n_helios, helios_blind);
     fcmp_pp_prove_input* out = nullptr;
     const int code = fcmp_pp_prove_input_new(path, output_blinds, selene.data(), n_selene, helios.data(), n_helios,
                                              &out);
@@ -158,13 +158,13 @@ TEST(HostileCountsTest, FailWithoutAllocatingForTheCount) {
   const Case cases[] = {
       {"fcmp_pp_verify: one verify input of 10,000 inputs 100,000 times",
        [&] {
-         const std::vector<const fcmp_pp_verify_input*> array(100'000, verify_input.get());
+         const std::vector<fcmp_pp_verify_input*> array(100'000, verify_input.get());
          return static_cast<int>(fcmp_pp_verify(array.data(), array.size()));
        },
        0},
       {"fcmp_pp_prove_membership: 40,000 handles to one prove input",
        [&] {
-         const std::vector<const fcmp_pp_prove_input*> handles(40'000, prover.prove_input);
+         const std::vector<fcmp_pp_prove_input*> handles(40'000, prover.prove_input);
          std::vector<uint8_t> proof(64);
          return fcmp_pp_prove_membership(handles.data(), handles.size(), 1, proof.size(), proof.data());
        },

@@ -188,8 +188,8 @@ TEST(ProveInputTest, BlindCountsThatFitNoTree) {
   fcmp_pp_helios_branch_blind* helios = nullptr;
   ASSERT_EQ(generate_selene_branch_blind(&selene), 0);
   ASSERT_EQ(generate_helios_branch_blind(&helios), 0);
-  const std::vector<const fcmp_pp_selene_branch_blind*> selene_list(1025, selene);
-  const std::vector<const fcmp_pp_helios_branch_blind*> helios_list(1025, helios);
+  const std::vector<fcmp_pp_selene_branch_blind*> selene_list(1025, selene);
+  const std::vector<fcmp_pp_helios_branch_blind*> helios_list(1025, helios);
 
   struct Case {
     size_t n_selene;
