@@ -135,8 +135,9 @@ std::optional<FcmpError> Fcmp::input(const FcmpParams& params, size_t n_layers, 
                                      circuit::Circuit<HelioseleneField>& c2_circuit,
                                      LayerChallenge<HelioseleneField>& c2_challenge, Vec<Variable> root_branch,
                                      BranchSource& selene_branches, BranchSource& helios_branches,
-                                     ClaimSource<SelenePoint>& selene_unblinds, ClaimSource<HeliosPoint>& helios_unblinds,
-                                     const Input& input, const FirstLayerVariables& variables) {
+                                     ClaimSource<SelenePoint>& selene_unblinds,
+                                     ClaimSource<HeliosPoint>& helios_unblinds, const Input& input,
+                                     const FirstLayerVariables& variables) {
   using fcmp_input_detail::curve_of;
   if (n_layers == 0) panic("attempt to subtract with overflow");
 
@@ -185,8 +186,9 @@ std::optional<FcmpError> Fcmp::input(const FcmpParams& params, size_t n_layers, 
   for (size_t k = 0; k < (n_layers - 1) / 2; ++k) c2_pass.push_back(&helios_branches.take());
   if (n_layers % 2 == 0) c2_pass.push_back(&root_branch);
 
-  if (std::optional<FcmpError> error = fcmp_input_detail::layer_pass<HeliosPoint>(
-          c1_circuit, c1_challenge, c1_pass, helios_unblinds, params.helios_hash_init(), params.helios_generators().h())) {
+  if (std::optional<FcmpError> error =
+          fcmp_input_detail::layer_pass<HeliosPoint>(c1_circuit, c1_challenge, c1_pass, helios_unblinds,
+                                                     params.helios_hash_init(), params.helios_generators().h())) {
     return error;
   }
   return fcmp_input_detail::layer_pass<SelenePoint>(c2_circuit, c2_challenge, c2_pass, selene_unblinds,
