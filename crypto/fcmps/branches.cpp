@@ -152,49 +152,79 @@ std::variant<BranchesWithBlinds, FcmpError> Branches::blind(SecretVec<OutputBlin
 
 namespace {
 
-// A copy of the branch padded with zeros to `width` values (a longer branch
-// is left as it is), laid on the tape.
+// The branch padded with zeros to `width` values (a longer one is left as it
+// is) on the tape; the verifier gives no branch.
 template <typename F>
-Vec<Variable> append_padded(VectorCommitmentTape<F>& tape, const SecretVec<F>& branch, size_t width) {
-  SecretVec<F> padded(branch);
+Vec<Variable> append_padded(VectorCommitmentTape<F>& tape, size_t width, const SecretVec<F>* branch) {
+  if (!branch) return tape.append_branch(width, std::nullopt);
+  SecretVec<F> padded(*branch);
   if (padded.size() < width) padded.resize(width, F::ZERO);
   return tape.append_branch(width, std::span<const F>(padded));
 }
 
-Vec<Variable> append_leaves(VectorCommitmentTape<FieldElement>& tape, const SecretVec<Output>& leaves) {
-  const SecretVec<FieldElement> values = flatten_leaves(leaves);
+Vec<Variable> append_leaves(VectorCommitmentTape<FieldElement>& tape, const SecretVec<Output>* leaves) {
+  if (!leaves) return tape.append_branch(layers::kLeafBranchWidth, std::nullopt);
+  const SecretVec<FieldElement> values = flatten_leaves(*leaves);
   return tape.append_branch(layers::kLeafBranchWidth, std::span<const FieldElement>(values));
+}
+
+// Entry k of a prover's list, or nothing for the verifier; a list shorter
+// than the geometry is fatal.
+template <typename T>
+const T* entry(const SecretVec<T>* list, size_t k) {
+  if (!list) return nullptr;
+  if (k >= list->size()) panic_index_out_of_bounds(list->size(), k);
+  return &(*list)[k];
 }
 
 }  // namespace
 
-TranscriptedBranches BranchesWithBlinds::transcript_branches(VectorCommitmentTape<FieldElement>& c1_tape,
-                                                            VectorCommitmentTape<HelioseleneField>& c2_tape) const {
-  TranscriptedBranches result;
-  result.per_input.reserve(per_input.size());
-  for (const PerInput& input : per_input) {
-    TranscriptedBranchesPerInput branches;
-    if (input.branches.leaves) branches.c1_branches.push_back(append_leaves(c1_tape, *input.branches.leaves));
-    for (const C1Branch& layer : input.branches.c1_layers) {
-      branches.c1_branches.push_back(append_padded(c1_tape, layer, layers::kSeleneBranchWidth));
+BranchVariables lay_branches(VectorCommitmentTape<FieldElement>& selene_tape,
+                             VectorCommitmentTape<HelioseleneField>& helios_tape, size_t n, size_t n_layers,
+                             const BranchesWithBlinds* values) {
+  if (values && values->per_input.size() != n) panic_assert_eq(values->per_input.size(), n);
+  const size_t selene_per_input = layers::selene_branches_per_input(n_layers);
+  const size_t helios_per_input = layers::helios_branches_per_input(n_layers);
+  BranchVariables out;
+  out.selene.reserve(checked_mul(n, selene_per_input));
+  out.helios.reserve(checked_mul(n, helios_per_input));
+  for (size_t k = 0; n_layers >= 2 && k < n; ++k) {
+    const BranchesWithoutRootBranch* own = values ? &values->per_input[k].branches : nullptr;
+    if (own) {
+      if (!own->leaves) panic("leaf branch missing below the root");
+      if (own->c1_layers.size() + 1 != selene_per_input) panic_assert_eq(own->c1_layers.size() + 1, selene_per_input);
+      if (own->c2_layers.size() != helios_per_input) panic_assert_eq(own->c2_layers.size(), helios_per_input);
     }
-    for (const C2Branch& layer : input.branches.c2_layers) {
-      branches.c2_branches.push_back(append_padded(c2_tape, layer, layers::kHeliosBranchWidth));
+    out.selene.push_back(append_leaves(selene_tape, own ? &*own->leaves : nullptr));
+    for (size_t layer = 1; layer + 1 < n_layers; ++layer) {
+      if (layers::on_helios(layer)) {
+        out.helios.push_back(append_padded(helios_tape, layers::kHeliosBranchWidth,
+                                           entry(own ? &own->c2_layers : nullptr, layer / 2)));
+      } else {
+        out.selene.push_back(append_padded(selene_tape, layers::kSeleneBranchWidth,
+                                           entry(own ? &own->c1_layers : nullptr, layer / 2 - 1)));
+      }
     }
-    result.per_input.push_back(std::move(branches));
   }
-  switch (root.tag) {
-    case RootBranch::Tag::Leaves:
-      result.root = append_leaves(c1_tape, root.leaves);
-      break;
-    case RootBranch::Tag::C1:
-      result.root = append_padded(c1_tape, root.c1, layers::kSeleneBranchWidth);
-      break;
-    case RootBranch::Tag::C2:
-      result.root = append_padded(c2_tape, root.c2, layers::kHeliosBranchWidth);
-      break;
+
+  const RootBranch* root = values ? &values->root : nullptr;
+  if (n_layers == 1) {
+    if (root && root->tag != RootBranch::Tag::Leaves) panic("root branch is not the leaf chunk");
+    out.root = append_leaves(selene_tape, root ? &root->leaves : nullptr);
+  } else if (layers::root_on_selene(n_layers)) {
+    if (root && root->tag != RootBranch::Tag::C1) panic("root branch is not a Selene branch");
+    out.root = append_padded(selene_tape, layers::kSeleneBranchWidth, root ? &root->c1 : nullptr);
+  } else {
+    if (root && root->tag != RootBranch::Tag::C2) panic("root branch is not a Helios branch");
+    out.root = append_padded(helios_tape, layers::kHeliosBranchWidth, root ? &root->c2 : nullptr);
   }
-  return result;
+  return out;
+}
+
+AffinePair<FieldElement> output_xy(const EdwardsPoint& point) {
+  const CtOption<AffinePoint<FieldElement>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(point);
+  if (!declassify(xy.is_some)) panic("output point is the identity");
+  return {xy.value.x, xy.value.y};
 }
 
 SecretVec<FieldElement> flatten_leaves(const SecretVec<Output>& leaves) {
@@ -203,10 +233,9 @@ SecretVec<FieldElement> flatten_leaves(const SecretVec<Output>& leaves) {
   values.reserve(std::max(kLeafValues, checked_mul(leaves.size(), 6)));
   for (const Output& output : leaves) {
     for (const EdwardsPoint* point : {&output.o, &output.i, &output.c}) {
-      const CtOption<AffinePoint<FieldElement>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(*point);
-      if (!declassify(xy.is_some)) panic("called `Option::unwrap()` on a `None` value");
-      values.push_back(xy.value.x);
-      values.push_back(xy.value.y);
+      const AffinePair<FieldElement> xy = output_xy(*point);
+      values.push_back(xy.x);
+      values.push_back(xy.y);
     }
   }
   if (values.size() < kLeafValues) values.resize(kLeafValues, FieldElement::ZERO);

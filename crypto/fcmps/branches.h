@@ -16,6 +16,7 @@
 
 #include "crypto/ed25519/field_element.h"
 #include "crypto/fcmps/branch_blind.h"
+#include "crypto/fcmps/ec-gadgets/embedded_curve.h"
 #include "crypto/fcmps/fcmp_error.h"
 #include "crypto/fcmps/output_blinds.h"
 #include "crypto/fcmps/tree_values.h"
@@ -114,19 +115,6 @@ struct Branches {
                                                     SecretVec<BranchBlind<HeliosPoint>> c2_branch_blinds) &&;
 };
 
-// One input's branch Variables: on the Selene tape its leaf branch (when
-// present) and its Selene layers, in order; on the Helios tape its Helios
-// layers.
-struct TranscriptedBranchesPerInput {
-  Vec<Vec<Variable>> c1_branches;
-  Vec<Vec<Variable>> c2_branches;
-};
-
-struct TranscriptedBranches {
-  Vec<TranscriptedBranchesPerInput> per_input;
-  Vec<Variable> root;
-};
-
 struct BranchesWithBlinds {
   struct PerInput {
     OutputBlinds output_blinds;
@@ -153,16 +141,30 @@ struct BranchesWithBlinds {
   // Selene layers bottom up), then input 2's, and so on.
   SecretVec<BranchBlind<SelenePoint>> c1_branch_blinds;
   SecretVec<BranchBlind<HeliosPoint>> c2_branch_blinds;
-
-  // Lays every branch on the tape of its curve at its layer's width
-  // (crypto/fcmps/curves.h), narrower ones padded with zero children, which
-  // leave a hash unchanged: per input its leaf branch and Selene layers on
-  // the Selene tape and its Helios layers on the Helios tape, then the root
-  // branch once. A branch wider than its layer is fatal (the tape's length
-  // check).
-  TranscriptedBranches transcript_branches(VectorCommitmentTape<FieldElement>& c1_tape,
-                                           VectorCommitmentTape<HelioseleneField>& c2_tape) const;
 };
+
+// Every branch's Variables: those below the root on the Selene and on the
+// Helios tape, all inputs' in input order, and the root branch's.
+struct BranchVariables {
+  Vec<Vec<Variable>> selene;
+  Vec<Vec<Variable>> helios;
+  Vec<Variable> root;
+};
+
+// Lays the branches of n inputs of an n_layers-layer tree (both >= 1), with
+// the prover's values or, for the verifier, none; both get the same
+// Variables. Per input its leaf branch and Selene layers on the Selene tape
+// and its Helios layers on the Helios tape, then the root branch once, each
+// at its layer's width (crypto/fcmps/curves.h); narrower branches are
+// padded with zero children, which leave a hash unchanged. Fatal when the
+// values' input or layer counts are not n and n_layers, or a branch is
+// wider than its layer (the tape's length check).
+BranchVariables lay_branches(VectorCommitmentTape<FieldElement>& selene_tape,
+                             VectorCommitmentTape<HelioseleneField>& helios_tape, size_t n, size_t n_layers,
+                             const BranchesWithBlinds* values);
+
+// The Wei25519 coordinates of an output's point; the identity is fatal.
+AffinePair<FieldElement> output_xy(const EdwardsPoint& point);
 
 // A leaf chunk as Selene-tape values: O.x, O.y, I.x, I.y, C.x, C.y of each
 // output in order, zero-padded to 228 values (a longer list is left as it

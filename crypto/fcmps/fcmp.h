@@ -104,9 +104,9 @@ struct Fcmp {
                                         std::optional<FilledLayerChallenge<FieldElement>>& c1_challenge,
                                         circuit::Circuit<HelioseleneField>& c2_circuit,
                                         std::optional<FilledLayerChallenge<HelioseleneField>>& c2_challenge,
-                                        Vec<Variable> root_branch, BranchSource& c1_branches,
-                                        BranchSource& c2_branches, ClaimSource<SelenePoint>& c2_claims,
-                                        ClaimSource<HeliosPoint>& c1_claims, const Input& input,
+                                        Vec<Variable> root_branch, BranchSource& selene_branches,
+                                        BranchSource& helios_branches, ClaimSource<SelenePoint>& selene_unblinds,
+                                        ClaimSource<HeliosPoint>& helios_unblinds, const Input& input,
                                         const FirstLayerVariables& variables);
 
   // One membership proof for every input of the branches (consumed, and

@@ -134,14 +134,15 @@ std::optional<FcmpError> Fcmp::input(const FcmpParams& params, size_t n_layers, 
                                      LayerChallenge<FieldElement>& c1_challenge,
                                      circuit::Circuit<HelioseleneField>& c2_circuit,
                                      LayerChallenge<HelioseleneField>& c2_challenge, Vec<Variable> root_branch,
-                                     BranchSource& c1_branches, BranchSource& c2_branches,
-                                     ClaimSource<SelenePoint>& c2_claims, ClaimSource<HeliosPoint>& c1_claims,
-                                     const Input& input, const FirstLayerVariables& variables) {
+                                     BranchSource& selene_branches, BranchSource& helios_branches,
+                                     ClaimSource<SelenePoint>& selene_unblinds,
+                                     ClaimSource<HeliosPoint>& helios_unblinds, const Input& input,
+                                     const FirstLayerVariables& variables) {
   using fcmp_input_detail::curve_of;
   if (n_layers == 0) panic("attempt to subtract with overflow");
 
   // The leaf branch, cut into tuples of six.
-  const Vec<Variable>& leaf_branch = n_layers == 1 ? root_branch : c1_branches.take();
+  const Vec<Variable>& leaf_branch = n_layers == 1 ? root_branch : selene_branches.take();
   Vec<std::array<Variable, 6>> tuples;
   tuples.reserve(leaf_branch.size() / 6 + 1);
   for (size_t k = 0; k < leaf_branch.size(); k += 6) {
@@ -177,19 +178,20 @@ std::optional<FcmpError> Fcmp::input(const FcmpParams& params, size_t n_layers, 
   // when it is Selene, against the Helios commitments of layers 1, 3, ...
   const size_t half = n_layers / 2;
   Vec<const Vec<Variable>*> c1_pass;
-  for (size_t k = 1; k < half; ++k) c1_pass.push_back(&c1_branches.take());
+  for (size_t k = 1; k < half; ++k) c1_pass.push_back(&selene_branches.take());
   if (n_layers % 2 == 1) c1_pass.push_back(&root_branch);
   // Helios circuit: the Helios branches of layers 1, 3, .. and the root
   // when it is Helios, against the Selene commitments of layers 0, 2, ...
   Vec<const Vec<Variable>*> c2_pass;
-  for (size_t k = 0; k < (n_layers - 1) / 2; ++k) c2_pass.push_back(&c2_branches.take());
+  for (size_t k = 0; k < (n_layers - 1) / 2; ++k) c2_pass.push_back(&helios_branches.take());
   if (n_layers % 2 == 0) c2_pass.push_back(&root_branch);
 
-  if (std::optional<FcmpError> error = fcmp_input_detail::layer_pass<HeliosPoint>(
-          c1_circuit, c1_challenge, c1_pass, c1_claims, params.helios_hash_init(), params.helios_generators().h())) {
+  if (std::optional<FcmpError> error =
+          fcmp_input_detail::layer_pass<HeliosPoint>(c1_circuit, c1_challenge, c1_pass, helios_unblinds,
+                                                     params.helios_hash_init(), params.helios_generators().h())) {
     return error;
   }
-  return fcmp_input_detail::layer_pass<SelenePoint>(c2_circuit, c2_challenge, c2_pass, c2_claims,
+  return fcmp_input_detail::layer_pass<SelenePoint>(c2_circuit, c2_challenge, c2_pass, selene_unblinds,
                                                     params.selene_hash_init(), params.selene_generators().h());
 }
 

@@ -9,20 +9,17 @@
 #include <utility>
 #include <variant>
 
-#include "crypto/divisors/ed25519.h"
 #include "crypto/fcmps/branches.h"
 #include "crypto/fcmps/context_hash.h"
 #include "crypto/fcmps/fcmp.h"
 #include "crypto/fcmps/fcmp_input.h"
 #include "crypto/fcmps/fcmp_params.h"
-#include "crypto/fcmps/first_layer_tape.h"
 #include "crypto/fcmps/membership_circuit.h"
-#include "crypto/fcmps/vector_commitment_tape.h"
+#include "crypto/fcmps/membership_tapes.h"
 #include "crypto/generalized-bulletproofs/arithmetic_circuit_proof.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
 #include "crypto/helioselene/ciphersuite.h"
 #include "multiexp/multiexp.h"
-#include "platform/declassify.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
 
@@ -31,14 +28,6 @@ namespace {
 
 using F1 = FieldElement;
 using F2 = HelioseleneField;
-using Hs = HelioseleneDlogParameters;
-
-// The affine coordinates of an output's point; the identity is fatal.
-AffinePair<F1> output_xy(const EdwardsPoint& point) {
-  const CtOption<AffinePoint<F1>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(point);
-  if (!declassify(xy.is_some)) panic("output point is the identity");
-  return {xy.value.x, xy.value.y};
-}
 
 // hash_init + sum of values[j]·g_bold[j], j below the shorter of both.
 template <typename G>
@@ -77,39 +66,6 @@ std::variant<SelenePoint, HeliosPoint> tree_root(const FcmpParams& params, const
   return branch_hash<HeliosPoint>(params.helios_generators(), params.helios_hash_init(), root.c2);
 }
 
-Ed25519ScalarMulValues mul_values(const ScalarDecomposition<Scalar>& decomposition,
-                                  const ScalarMulAndDivisor<EdwardsPoint>& mul) {
-  return {decomposition.digits(), mul.divisor, {mul.x, mul.y}};
-}
-
-FirstLayerValues first_layer_values(const BranchesWithBlinds::PerInput& record) {
-  const OutputBlinds& blinds = record.output_blinds;
-  return {output_xy(record.output.o),
-          output_xy(record.output.i),
-          output_xy(record.output.c),
-          mul_values(blinds.o.decomposition, blinds.o.scalar_mul_and_divisor),
-          mul_values(blinds.i.decomposition, blinds.i.scalar_mul_and_divisor_u),
-          blinds.i.scalar_mul_and_divisor_v.divisor,
-          {blinds.i.scalar_mul_and_divisor_v.x, blinds.i.scalar_mul_and_divisor_v.y},
-          mul_values(blinds.i_blind_blind.decomposition, blinds.i_blind_blind.scalar_mul_and_divisor),
-          mul_values(blinds.c.decomposition, blinds.c.scalar_mul_and_divisor)};
-}
-
-// One claimed point per branch blind, in order, on the tape of the other
-// curve.
-template <typename P, typename F = CoordinateField<P>>
-Vec<ClaimedPoint<Hs>> append_claimed_points(VectorCommitmentTape<F>& tape,
-                                            const SecretVec<BranchBlind<P>>& blinds) {
-  Vec<ClaimedPoint<Hs>> out;
-  out.reserve(blinds.size());
-  for (const BranchBlind<P>& blind : blinds) {
-    const ScalarMulAndDivisor<P>& mul = blind.scalar_mul_and_divisor;
-    out.push_back(tape.append_claimed_point(
-        ClaimedPointValues<F>{blind.decomposition.digits(), mul.divisor, mul.x, mul.y}));
-  }
-  return out;
-}
-
 // -b for each branch blind, then fresh random masks up to `count`.
 template <typename P, typename R>
 SecretVec<typename P::Scalar> masks(const SecretVec<BranchBlind<P>>& blinds, size_t count, R& rng) {
@@ -120,6 +76,48 @@ SecretVec<typename P::Scalar> masks(const SecretVec<BranchBlind<P>>& blinds, siz
   while (out.size() < count) out.push_back(S::random(rng));
   return out;
 }
+
+// The prover's half of the root blind's proof of knowledge on the root's
+// curve G: the root blind b (the mask of the root branch's commitment, the
+// first after the k branch commitments below the root on its tape), a nonce
+// r and its point R = r·h. Both scalars are wiped on release.
+template <typename G>
+class RootBlindProof {
+ public:
+  using S = typename G::Scalar;
+
+  // Draws r; fatal when the masks end before the root's.
+  RootBlindProof(OsRandom& rng, const Generators<G>& generators, std::span<const S> masks, size_t k) {
+    if (k >= masks.size()) panic_index_out_of_bounds(masks.size(), k);
+    blind_ = masks[k];
+    nonce_ = S::random(rng);
+    nonce_point_ = (generators.h() * nonce_).to_bytes();
+  }
+  RootBlindProof(const RootBlindProof&) = delete;
+  RootBlindProof& operator=(const RootBlindProof&) = delete;
+  ~RootBlindProof() {
+    wipe_value(blind_);
+    wipe_value(nonce_);
+  }
+
+  const Repr& nonce_point() const { return nonce_point_; }
+
+  // s = r + c·b for the transcript's challenge c, as its 32 bytes.
+  Repr response(Transcript& transcript) const {
+    const S c = transcript.challenge<S>();
+    S s = nonce_ + c * blind_;
+    const Repr out = s.to_repr();
+    wipe_value(s);
+    return out;
+  }
+
+ private:
+  S blind_ = S::ZERO;
+  S nonce_ = S::ZERO;
+  Repr nonce_point_;
+};
+
+using RootBlind = std::variant<RootBlindProof<SelenePoint>, RootBlindProof<HeliosPoint>>;
 
 // The statement and proof of one circuit into the transcript.
 template <typename Suite>
@@ -155,44 +153,24 @@ std::variant<Fcmp, FcmpError> Fcmp::prove(OsRandom& rng, const FcmpParams& param
   // Too few generators is found before anything is committed.
   const std::optional<IpaRows> rows = Fcmp::ipa_rows_within(n, layers, params);
   if (!rows) return FcmpError::not_enough_generators();
-  const size_t reserve = checked_mul(n, layers);
 
   // The tapes: branches, first layers, claimed points.
-  VectorCommitmentTape<F1> selene_tape(rows->c1, reserve, reserve / 2);
-  VectorCommitmentTape<F2> helios_tape(rows->c2, reserve, reserve / 2);
-  TranscriptedBranches transcripted = owned.transcript_branches(selene_tape, helios_tape);
-  Vec<FirstLayerVariables> first_layers;
-  first_layers.reserve(n);
-  for (const BranchesWithBlinds::PerInput& record : owned.per_input) {
-    first_layers.push_back(append_first_layer(selene_tape, first_layer_values(record)));
-  }
-  const Vec<ClaimedPoint<Hs>> selene_claims = append_claimed_points(selene_tape, owned.c2_branch_blinds);
-  const Vec<ClaimedPoint<Hs>> helios_claims = append_claimed_points(helios_tape, owned.c1_branch_blinds);
+  MembershipTapes tapes = lay_membership_tapes(*rows, n, layers, &owned);
 
   // Masks and commitments.
-  SecretVec<F1> selene_masks = masks(owned.c1_branch_blinds, selene_tape.commitment_count(), rng);
-  SecretVec<F2> helios_masks = masks(owned.c2_branch_blinds, helios_tape.commitment_count(), rng);
-  Vec<SelenePoint> selene_commitments = selene_tape.commit(params.selene_generators(), selene_masks);
-  Vec<HeliosPoint> helios_commitments = helios_tape.commit(params.helios_generators(), helios_masks);
+  SecretVec<F1> selene_masks = masks(owned.c1_branch_blinds, tapes.selene_tape.commitment_count(), rng);
+  SecretVec<F2> helios_masks = masks(owned.c2_branch_blinds, tapes.helios_tape.commitment_count(), rng);
+  Vec<SelenePoint> selene_commitments = tapes.selene_tape.commit(params.selene_generators(), selene_masks);
+  Vec<HeliosPoint> helios_commitments = tapes.helios_tape.commit(params.helios_generators(), helios_masks);
 
   // The root blind and the nonce of its proof of knowledge.
-  Repr root_bytes;
-  Repr nonce_point;
-  F1 selene_nonce = F1::ZERO;
-  F2 helios_nonce = F2::ZERO;
-  if (helios_root) {
-    const size_t k = owned.c2_branch_blinds.size();
-    if (k >= helios_masks.size()) panic_index_out_of_bounds(helios_masks.size(), k);
-    helios_nonce = F2::random(rng);
-    nonce_point = (params.helios_generators().h() * helios_nonce).to_bytes();
-    root_bytes = std::get<HeliosPoint>(root).to_bytes();
-  } else {
-    const size_t k = owned.c1_branch_blinds.size();
-    if (k >= selene_masks.size()) panic_index_out_of_bounds(selene_masks.size(), k);
-    selene_nonce = F1::random(rng);
-    nonce_point = (params.selene_generators().h() * selene_nonce).to_bytes();
-    root_bytes = std::get<SelenePoint>(root).to_bytes();
-  }
+  const RootBlind root_blind =
+      helios_root ? RootBlind(std::in_place_type<RootBlindProof<HeliosPoint>>, rng, params.helios_generators(),
+                              helios_masks, owned.c2_branch_blinds.size())
+                  : RootBlind(std::in_place_type<RootBlindProof<SelenePoint>>, rng, params.selene_generators(),
+                              selene_masks, owned.c1_branch_blinds.size());
+  const Repr nonce_point = std::visit([](const auto& pok) { return pok.nonce_point(); }, root_blind);
+  const Repr root_bytes = std::visit([](const auto& point) { return point.to_bytes(); }, root);
 
   ContextHasher context(helios_root, root_bytes, n);
   for (const BranchesWithBlinds::PerInput& record : owned.per_input) context.add_input(record.input);
@@ -202,37 +180,25 @@ std::variant<Fcmp, FcmpError> Fcmp::prove(OsRandom& rng, const FcmpParams& param
 
   Fcmp proof;
   std::copy(nonce_point.begin(), nonce_point.end(), proof.root_blind_pok.begin());
-  Repr response;
-  if (helios_root) {
-    const F2 c = transcript.challenge<F2>();
-    F2 s = helios_nonce + c * helios_masks[owned.c2_branch_blinds.size()];
-    response = s.to_repr();
-    wipe_value(s);
-  } else {
-    const F1 c = transcript.challenge<F1>();
-    F1 s = selene_nonce + c * selene_masks[owned.c1_branch_blinds.size()];
-    response = s.to_repr();
-    wipe_value(s);
-  }
-  wipe_value(selene_nonce);
-  wipe_value(helios_nonce);
+  const Repr response = std::visit([&](const auto& pok) { return pok.response(transcript); }, root_blind);
   std::copy(response.begin(), response.end(), proof.root_blind_pok.begin() + 32);
 
-  // Both circuits, input by input.
-  circuit::Circuit<F1> c1(fcmp::Circuit<F1>::new_prover(std::move(selene_tape).into_openings(selene_masks), {}));
-  circuit::Circuit<F2> c2(fcmp::Circuit<F2>::new_prover(std::move(helios_tape).into_openings(helios_masks), {}));
+  // Both circuits, input by input. Each circuit un-blinds the branch
+  // commitments of the other curve with the claims laid on its own tape.
+  circuit::Circuit<F1> c1(
+      fcmp::Circuit<F1>::new_prover(std::move(tapes.selene_tape).into_openings(selene_masks), {}));
+  circuit::Circuit<F2> c2(
+      fcmp::Circuit<F2>::new_prover(std::move(tapes.helios_tape).into_openings(helios_masks), {}));
   LayerChallenge<F1> c1_challenge;
   LayerChallenge<F2> c2_challenge;
-  ClaimSource<SelenePoint> c2_claims(selene_commitments, selene_masks, helios_claims);
-  ClaimSource<HeliosPoint> c1_claims(helios_commitments, helios_masks, selene_claims);
+  BranchSource selene_branches(tapes.branches.selene);
+  BranchSource helios_branches(tapes.branches.helios);
+  ClaimSource<SelenePoint> selene_unblinds(selene_commitments, selene_masks, tapes.selene_point_claims);
+  ClaimSource<HeliosPoint> helios_unblinds(helios_commitments, helios_masks, tapes.helios_point_claims);
   for (size_t k = 0; k < n; ++k) {
-    const TranscriptedBranchesPerInput& own = transcripted.per_input[k];
-    BranchSource c1_branches(own.c1_branches);
-    BranchSource c2_branches(own.c2_branches);
-    const size_t input_layers = 1 + own.c1_branches.size() + own.c2_branches.size();
-    if (std::optional<FcmpError> error =
-            Fcmp::input(params, input_layers, transcript, c1, c1_challenge, c2, c2_challenge, transcripted.root,
-                        c1_branches, c2_branches, c2_claims, c1_claims, owned.per_input[k].input, first_layers[k])) {
+    if (std::optional<FcmpError> error = Fcmp::input(
+            params, layers, transcript, c1, c1_challenge, c2, c2_challenge, tapes.branches.root, selene_branches,
+            helios_branches, selene_unblinds, helios_unblinds, owned.per_input[k].input, tapes.first_layers[k])) {
       return *error;
     }
   }

@@ -16,7 +16,7 @@
 #include "crypto/fcmps/fcmp_input.h"
 #include "crypto/fcmps/fcmp_params.h"
 #include "crypto/fcmps/membership_circuit.h"
-#include "crypto/fcmps/verifier_tapes.h"
+#include "crypto/fcmps/membership_tapes.h"
 #include "crypto/generalized-bulletproofs/arithmetic_circuit_proof.h"
 #include "crypto/generalized-bulletproofs/generators.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
@@ -93,7 +93,7 @@ std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier
   // circuit is built: they bound every allocation below.
   const std::optional<IpaRows> rows = Fcmp::ipa_rows_within(n, n_layers, params);
   if (!rows) return FcmpError::not_enough_generators();
-  const VerifierTapes tapes = lay_verifier_tapes(*rows, n, n_layers);
+  const MembershipTapes tapes = lay_membership_tapes(*rows, n, n_layers, nullptr);
 
   const Repr root_bytes =
       selene_root ? tree_root.selene_point().to_bytes() : tree_root.helios_point().to_bytes();
@@ -104,20 +104,21 @@ std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier
   VerifierTranscript transcript(digest, proof);
 
   ReadResult<CommitmentLists<SelenePoint>> selene_read =
-      transcript.read_commitment_lists<Selene>(tapes.selene_commitments, 0);
+      transcript.read_commitment_lists<Selene>(tapes.selene_tape.commitment_count(), 0);
   if (!selene_read.is_ok()) return FcmpError::read(selene_read.error());
   ReadResult<CommitmentLists<HeliosPoint>> helios_read =
-      transcript.read_commitment_lists<Helios>(tapes.helios_commitments, 0);
+      transcript.read_commitment_lists<Helios>(tapes.helios_tape.commitment_count(), 0);
   if (!helios_read.is_ok()) return FcmpError::read(helios_read.error());
   const Vec<SelenePoint>& selene_commitments = selene_read.value().vector_commitments;
   const Vec<HeliosPoint>& helios_commitments = helios_read.value().vector_commitments;
 
   // The root branch opened its own commitment; adding the hash
   // initialisation to it gives the blinded root.
-  if (tapes.root_branch.empty() || tapes.root_branch[0].kind != Variable::Kind::CG) {
+  const Vec<Variable>& root_branch = tapes.branches.root;
+  if (root_branch.empty() || root_branch[0].kind != Variable::Kind::CG) {
     panic("branch wasn't present in a vector commitment");
   }
-  const size_t root_commitment = tapes.root_branch[0].commitment;
+  const size_t root_commitment = root_branch[0].commitment;
   OsRandom rng;
   const std::optional<FcmpError> root_error =
       selene_root ? queue_root_blind<Selene>(rng, *this, transcript, selene_batch,
@@ -132,15 +133,18 @@ std::optional<FcmpError> Fcmp::verify(const FcmpParams& params, GbpBatchVerifier
   circuit::Circuit<F2> c2(fcmp::Circuit<F2>::new_verifier());
   LayerChallenge<F1> c1_challenge;
   LayerChallenge<F2> c2_challenge;
-  // Shared by all inputs: each call takes its own branches and claims.
-  BranchSource c1_branches(tapes.selene_branches);
-  BranchSource c2_branches(tapes.helios_branches);
-  ClaimSource<SelenePoint> c2_claims(selene_commitments, {}, tapes.helios_claims);
-  ClaimSource<HeliosPoint> c1_claims(helios_commitments, {}, tapes.selene_claims);
+  // Shared by all inputs: each call takes its own branches and claims. Each
+  // circuit un-blinds the branch commitments of the other curve with the
+  // claims laid on its own tape.
+  BranchSource selene_branches(tapes.branches.selene);
+  BranchSource helios_branches(tapes.branches.helios);
+  ClaimSource<SelenePoint> selene_unblinds(selene_commitments, {}, tapes.selene_point_claims);
+  ClaimSource<HeliosPoint> helios_unblinds(helios_commitments, {}, tapes.helios_point_claims);
   for (size_t k = 0; k < n; ++k) {
     if (std::optional<FcmpError> error =
-            Fcmp::input(params, n_layers, transcript, c1, c1_challenge, c2, c2_challenge, tapes.root_branch,
-                        c1_branches, c2_branches, c2_claims, c1_claims, inputs[k], tapes.first_layers[k])) {
+            Fcmp::input(params, n_layers, transcript, c1, c1_challenge, c2, c2_challenge, root_branch,
+                        selene_branches, helios_branches, selene_unblinds, helios_unblinds, inputs[k],
+                        tapes.first_layers[k])) {
       return error;
     }
   }

@@ -187,16 +187,15 @@ BranchesWithBlinds unblinded(Branches branches) {
   return b;
 }
 
-TEST(BranchesTest, TranscriptLaysEveryBranchAtFullWidth) {
+TEST(BranchesTest, LaysEveryBranchAtFullWidth) {
   {  // One layer: only the root's leaf branch, on the Selene tape.
     std::vector<Path> v;
     v.push_back(path(1, 0, 0));
     const BranchesWithBlinds b = unblinded(*merge(std::move(v)));
     Tapes tapes;
-    const fcmp::TranscriptedBranches t = b.transcript_branches(tapes.c1, tapes.c2);
-    ASSERT_EQ(t.per_input.size(), 1u);
-    EXPECT_TRUE(t.per_input[0].c1_branches.empty());
-    EXPECT_TRUE(t.per_input[0].c2_branches.empty());
+    const fcmp::BranchVariables t = fcmp::lay_branches(tapes.c1, tapes.c2, 1, 1, &b);
+    EXPECT_TRUE(t.selene.empty());
+    EXPECT_TRUE(t.helios.empty());
     EXPECT_EQ(t.root.size(), 228u);
     EXPECT_EQ(tapes.c1.commitment_count(), 1u);
     EXPECT_EQ(tapes.c2.commitment_count(), 0u);
@@ -209,14 +208,13 @@ TEST(BranchesTest, TranscriptLaysEveryBranchAtFullWidth) {
     v.push_back(path(2, 2, 1));
     const BranchesWithBlinds b = unblinded(*merge(std::move(v)));
     Tapes tapes;
-    const fcmp::TranscriptedBranches t = b.transcript_branches(tapes.c1, tapes.c2);
-    ASSERT_EQ(t.per_input.size(), 2u);
-    for (const auto& input : t.per_input) {
-      ASSERT_EQ(input.c1_branches.size(), 2u);
-      EXPECT_EQ(input.c1_branches[0].size(), 228u);
-      EXPECT_EQ(input.c1_branches[1].size(), 38u);
-      ASSERT_EQ(input.c2_branches.size(), 1u);
-      EXPECT_EQ(input.c2_branches[0].size(), 18u);
+    const fcmp::BranchVariables t = fcmp::lay_branches(tapes.c1, tapes.c2, 2, 4, &b);
+    ASSERT_EQ(t.selene.size(), 4u);
+    ASSERT_EQ(t.helios.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(t.selene[2 * k].size(), 228u);
+      EXPECT_EQ(t.selene[2 * k + 1].size(), 38u);
+      EXPECT_EQ(t.helios[k].size(), 18u);
     }
     EXPECT_EQ(t.root.size(), 18u);
     ASSERT_EQ(tapes.c1.commitment_count(), 4u);
@@ -242,14 +240,14 @@ TEST(BranchesDeathTest, BranchesWiderThanTheirLayerAreFatal) {
     Branches fits = branches;
     const BranchesWithBlinds b = unblinded(std::move(fits));
     Tapes tapes;
-    EXPECT_EQ(b.transcript_branches(tapes.c1, tapes.c2).root.size(), 38u);
+    EXPECT_EQ(fcmp::lay_branches(tapes.c1, tapes.c2, 1, 3, &b).root.size(), 38u);
   }
   branches.root.c1 = layer<FieldElement>(1, 39);
   const BranchesWithBlinds b = unblinded(std::move(branches));
   EXPECT_DEATH(
       {
         Tapes tapes;
-        b.transcript_branches(tapes.c1, tapes.c2);
+        fcmp::lay_branches(tapes.c1, tapes.c2, 1, 3, &b);
       },
       "left: 39");
 }

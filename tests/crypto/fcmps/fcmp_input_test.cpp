@@ -15,7 +15,7 @@
 #include "crypto/divisors/ed25519.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/fcmps/fcmp_params.h"
-#include "crypto/fcmps/verifier_tapes.h"
+#include "crypto/fcmps/membership_tapes.h"
 #include "crypto/generalized-bulletproofs/transcript.h"
 #include "input-proofs/generator_t.h"
 #include "input-proofs/generators/ed25519_generators.h"
@@ -48,14 +48,14 @@ struct Counts {
 // n inputs of an L-layer tree in verifier mode; the Selene commitment
 // `identity_at` (if any) is minus Selene's hash-initialisation point.
 Counts build(size_t n, size_t layers, std::optional<size_t> identity_at = std::nullopt) {
-  const VerifierTapes tapes = lay_verifier_tapes(IpaRows{256, 128}, n, layers);
+  const MembershipTapes tapes = lay_membership_tapes(IpaRows{256, 128}, n, layers, nullptr);
   Vec<SelenePoint> selene_commitments;
-  for (size_t k = 0; k < tapes.selene_commitments; ++k) {
+  for (size_t k = 0; k < tapes.selene_tape.commitment_count(); ++k) {
     selene_commitments.push_back(identity_at == k ? -params().selene_hash_init()
                                                   : SelenePoint::generator() * F1::from_u64(k + 1));
   }
   Vec<HeliosPoint> helios_commitments;
-  for (size_t k = 0; k < tapes.helios_commitments; ++k) {
+  for (size_t k = 0; k < tapes.helios_tape.commitment_count(); ++k) {
     helios_commitments.push_back(HeliosPoint::generator() * F2::from_u64(k + 1));
   }
 
@@ -63,10 +63,10 @@ Counts build(size_t n, size_t layers, std::optional<size_t> identity_at = std::n
   circuit::Circuit<F2> c2(fcmp::Circuit<F2>::new_verifier());
   LayerChallenge<F1> c1_challenge;
   LayerChallenge<F2> c2_challenge;
-  BranchSource c1_source(tapes.selene_branches);
-  BranchSource c2_source(tapes.helios_branches);
-  ClaimSource<SelenePoint> c2_claims(selene_commitments, {}, tapes.helios_claims);
-  ClaimSource<HeliosPoint> c1_claims(helios_commitments, {}, tapes.selene_claims);
+  BranchSource selene_branches(tapes.branches.selene);
+  BranchSource helios_branches(tapes.branches.helios);
+  ClaimSource<SelenePoint> selene_unblinds(selene_commitments, {}, tapes.selene_point_claims);
+  ClaimSource<HeliosPoint> helios_unblinds(helios_commitments, {}, tapes.helios_point_claims);
   const std::array<uint8_t, 32> context{1};
   VerifierTranscript transcript(context, {});
   const EdwardsPoint G = EdwardsPoint::generator();
@@ -75,8 +75,8 @@ Counts build(size_t n, size_t layers, std::optional<size_t> identity_at = std::n
   bool identity = false;
   for (size_t k = 0; k < n; ++k) {
     const std::optional<FcmpError> error =
-        Fcmp::input(params(), layers, transcript, c1, c1_challenge, c2, c2_challenge, tapes.root_branch, c1_source,
-                    c2_source, c2_claims, c1_claims, input, tapes.first_layers[k]);
+        Fcmp::input(params(), layers, transcript, c1, c1_challenge, c2, c2_challenge, tapes.branches.root,
+                    selene_branches, helios_branches, selene_unblinds, helios_unblinds, input, tapes.first_layers[k]);
     if (error) {
       EXPECT_EQ(error->kind, FcmpError::Kind::PointIsIdentity);
       identity = true;

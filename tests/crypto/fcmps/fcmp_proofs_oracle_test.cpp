@@ -22,12 +22,7 @@ std::vector<Input> inputs_of(const BranchesWithBlinds& branches) {
 
 TEST(FcmpProofsTest, HonestTreesOfEveryShape) {
   const FcmpParams& params = small_params();
-  struct Shape {
-    size_t n;
-    size_t layers;
-  };
-  for (const Shape& shape : {Shape{1, 2}, Shape{1, 3}, Shape{1, 4}, Shape{1, 7}, Shape{2, 7}, Shape{3, 3},
-                             Shape{2, 1}}) {
+  for (const ProofShape& shape : kProofShapes) {
     const ProofCase proof_case = honest_case(params, shape.n, shape.layers);
     BranchesWithBlinds branches = proof_case.branches();
     const std::vector<Input> inputs = inputs_of(branches);

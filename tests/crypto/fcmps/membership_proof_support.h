@@ -174,6 +174,14 @@ inline ProofCase honest_case(const FcmpParams& params, size_t n, size_t layers) 
   return out;
 }
 
+// The (n, L) shapes of honest trees the membership proofs are tested at:
+// each root curve, one to three inputs, one to seven layers.
+struct ProofShape {
+  size_t n;
+  size_t layers;
+};
+inline constexpr ProofShape kProofShapes[] = {{1, 2}, {1, 3}, {1, 4}, {1, 7}, {2, 7}, {3, 3}, {2, 1}};
+
 // The proof, of exactly its size, verified by Fcmp::verify and both
 // batches closed.
 inline bool verifies(const FcmpParams& params, const Fcmp& proof, const TreeRoot& root, size_t layers,
