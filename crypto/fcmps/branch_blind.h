@@ -5,7 +5,9 @@
 // it un-blinds the published commitment + b·h.
 #pragma once
 
+#include <concepts>
 #include <optional>
+#include <utility>
 
 #include "crypto/divisors/scalar_decomposition.h"
 #include "crypto/fcmps/scalar_mul_and_divisor.h"
@@ -23,11 +25,14 @@ struct BranchBlind {
   ScalarDecomposition<S> decomposition;
   ScalarMulAndDivisor<P> scalar_mul_and_divisor;
 
-  // The branch blind of b against h; none when b is zero.
-  static std::optional<BranchBlind> new_(const P& h, const S& b) {
+  // The branch blind of b against the point `h()` gives; none when b is
+  // zero. h is called only once b has a decomposition, so a refused blind
+  // forces no lazily built generator set.
+  template <std::invocable H>
+  static std::optional<BranchBlind> new_(H&& h, const S& b) {
     std::optional<ScalarDecomposition<S>> d = ScalarDecomposition<S>::new_(b);
     if (!d) return std::nullopt;
-    ScalarMulAndDivisor<P> multiplication = ScalarMulAndDivisor<P>::new_(h, *d);
+    ScalarMulAndDivisor<P> multiplication = ScalarMulAndDivisor<P>::new_(std::forward<H>(h)(), *d);
     return BranchBlind{std::move(*d), std::move(multiplication)};
   }
 };

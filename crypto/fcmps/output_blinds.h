@@ -5,7 +5,9 @@
 // Prepared once, before proving; copies are deep and every release wipes.
 #pragma once
 
+#include <concepts>
 #include <optional>
+#include <utility>
 
 #include "crypto/divisors/ed25519.h"
 #include "crypto/divisors/scalar_decomposition.h"
@@ -21,9 +23,17 @@ struct PreparedBlind {
   ScalarDecomposition<Scalar> decomposition;
   ScalarMulAndDivisor<EdwardsPoint> scalar_mul_and_divisor;
 
-  // None exactly when s has no decomposition (zero or not canonical);
-  // nothing is computed then.
-  static std::optional<PreparedBlind> new_(const EdwardsPoint& generator, const Scalar& s);
+  // None exactly when s has no decomposition (zero); nothing is computed
+  // then. `generator()` gives the generator and is called only once the
+  // decomposition exists, so a refused blind forces no lazily built one.
+  template <std::invocable Generator>
+  static std::optional<PreparedBlind> new_(Generator&& generator, const Scalar& s) {
+    std::optional<ScalarDecomposition<Scalar>> decomposition = ScalarDecomposition<Scalar>::new_(s);
+    if (!decomposition) return std::nullopt;
+    ScalarMulAndDivisor<EdwardsPoint> multiplication =
+        ScalarMulAndDivisor<EdwardsPoint>::new_(std::forward<Generator>(generator)(), *decomposition);
+    return PreparedBlind{std::move(*decomposition), std::move(multiplication)};
+  }
 };
 
 // The i blind: one decomposition multiplied against U and against V, so
