@@ -33,11 +33,14 @@ using F1 = FieldElement;
 using F2 = HelioseleneField;
 using Hs = HelioseleneDlogParameters;
 
-// The affine coordinates of an output's point; the identity is fatal.
-AffinePair<F1> output_xy(const EdwardsPoint& point) {
-  const CtOption<AffinePoint<F1>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(point);
+// The affine coordinates of an output's point, as secret as the output;
+// the identity is fatal.
+Wiped<AffinePair<F1>> output_xy(const EdwardsPoint& point) {
+  CtOption<AffinePoint<F1>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(point);
   if (!declassify(xy.is_some)) panic("output point is the identity");
-  return {xy.value.x, xy.value.y};
+  Wiped<AffinePair<F1>> out(AffinePair<F1>{xy.value.x, xy.value.y});
+  wipe_value(xy);
+  return out;
 }
 
 // hash_init + sum of values[j]·g_bold[j], j below the shorter of both.
@@ -62,9 +65,9 @@ std::variant<SelenePoint, HeliosPoint> tree_root(const FcmpParams& params, const
       values.reserve(checked_mul(root.leaves.size(), 6));
       for (const Output& output : root.leaves) {
         for (const EdwardsPoint* point : {&output.o, &output.i, &output.c}) {
-          const AffinePair<F1> xy = output_xy(*point);
-          values.push_back(xy.x);
-          values.push_back(xy.y);
+          const Wiped<AffinePair<F1>> xy = output_xy(*point);
+          values.push_back(xy.value.x);
+          values.push_back(xy.value.y);
         }
       }
       return branch_hash<SelenePoint>(params.selene_generators(), params.selene_hash_init(), values);
@@ -79,7 +82,7 @@ std::variant<SelenePoint, HeliosPoint> tree_root(const FcmpParams& params, const
 
 Ed25519ScalarMulValues mul_values(const ScalarDecomposition<Scalar>& decomposition,
                                   const ScalarMulAndDivisor<EdwardsPoint>& mul) {
-  return {decomposition.digits(), mul.divisor, {mul.x, mul.y}};
+  return {decomposition.digits(), mul.divisor, AffinePair<F1>{mul.x, mul.y}};
 }
 
 FirstLayerValues first_layer_values(const BranchesWithBlinds::PerInput& record) {
@@ -90,7 +93,7 @@ FirstLayerValues first_layer_values(const BranchesWithBlinds::PerInput& record) 
           mul_values(blinds.o.decomposition, blinds.o.scalar_mul_and_divisor),
           mul_values(blinds.i.decomposition, blinds.i.scalar_mul_and_divisor_u),
           blinds.i.scalar_mul_and_divisor_v.divisor,
-          {blinds.i.scalar_mul_and_divisor_v.x, blinds.i.scalar_mul_and_divisor_v.y},
+          AffinePair<F1>{blinds.i.scalar_mul_and_divisor_v.x, blinds.i.scalar_mul_and_divisor_v.y},
           mul_values(blinds.i_blind_blind.decomposition, blinds.i_blind_blind.scalar_mul_and_divisor),
           mul_values(blinds.c.decomposition, blinds.c.scalar_mul_and_divisor)};
 }
