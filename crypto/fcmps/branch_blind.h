@@ -5,36 +5,14 @@
 // it un-blinds the published commitment + b·h.
 #pragma once
 
-#include <concepts>
-#include <optional>
-#include <utility>
-
-#include "crypto/divisors/scalar_decomposition.h"
-#include "crypto/fcmps/scalar_mul_and_divisor.h"
+#include "crypto/fcmps/prepared_scalar_mul.h"
 #include "crypto/helioselene/divisor_curves.h"
-#include "platform/random.h"
 
 namespace fcmp {
 
 // P is SelenePoint (the blind of a Selene commitment, a FieldElement) or
-// HeliosPoint (a HelioseleneField). Copies are deep; release wipes.
+// HeliosPoint (a HelioseleneField); new_(h, b) takes a getter of h.
 template <DivisorCurve P>
-struct BranchBlind {
-  using S = typename P::Scalar;
-
-  ScalarDecomposition<S> decomposition;
-  ScalarMulAndDivisor<P> scalar_mul_and_divisor;
-
-  // The branch blind of b against the point `h()` gives; none when b is
-  // zero. h is called only once b has a decomposition, so a refused blind
-  // forces no lazily built generator set.
-  template <std::invocable H>
-  static std::optional<BranchBlind> new_(H&& h, const S& b) {
-    std::optional<ScalarDecomposition<S>> d = ScalarDecomposition<S>::new_(b);
-    if (!d) return std::nullopt;
-    ScalarMulAndDivisor<P> multiplication = ScalarMulAndDivisor<P>::new_(std::forward<H>(h)(), *d);
-    return BranchBlind{std::move(*d), std::move(multiplication)};
-  }
-};
+using BranchBlind = PreparedScalarMul<P>;
 
 }  // namespace fcmp
