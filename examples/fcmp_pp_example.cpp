@@ -71,8 +71,9 @@ int main() {
   start = Clock::now();
   const fcmp_host::Transaction tx = fcmp_host::prove_transaction(tree, spent, owners, message);
   std::printf("proved a 2-input transaction spending outputs %zu and %zu (%.0f ms): FCMP++ proof of %zu bytes "
-              "(2 x 480 bytes of re-randomised points and SA+L proofs, membership proof of %zu bytes)\n",
-              spent[0], spent[1], ms_since(start), tx.proof.size(), membership_proof_size(2, kLayers));
+              "(2 x %zu bytes of re-randomised points and SA+L proofs, membership proof of %zu bytes)\n",
+              spent[0], spent[1], ms_since(start), tx.proof.size(), fcmp::FcmpPlusPlus::kInputRecordSize,
+              membership_proof_size(2, kLayers));
   expect(tx.proof.size() == fcmp_pp_proof_size(2, kLayers), "proof length equals fcmp_pp_proof_size(2, 3)");
 
   double elapsed = 0;
@@ -93,7 +94,7 @@ int main() {
   // A tampered transaction: one byte of its membership proof's Selene
   // commitments, and then its message.
   fcmp_host::Transaction tampered = tx;
-  tampered.proof[2 * 480 + 7] ^= 1;
+  tampered.proof[2 * fcmp::FcmpPlusPlus::kInputRecordSize + 7] ^= 1;
   expect(!verify_batch({tampered}, tree.root(), kLayers, &elapsed), "a flipped membership-proof byte fails");
   tampered = tx;
   tampered.message[31] ^= 0x80;

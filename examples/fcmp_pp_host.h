@@ -25,6 +25,7 @@
 
 #include "crypto/divisors/ed25519.h"
 #include "crypto/ed25519/edwards_point.h"
+#include "input-proofs/fcmp_plus_plus.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace fcmp_host {
@@ -285,14 +286,16 @@ inline Transaction prove_transaction(const CurveTree& tree, std::span<const size
   tx.message = message;
   tx.proof.reserve(fcmp_pp_proof_size(n, n_layers));
   for (size_t k = 0; k < n; ++k) {
-    uint8_t sal[384];
+    uint8_t sal[fcmp::SpendAuthAndLinkability::kSize];
     Bytes32 key_image, pseudo_out;
     require(fcmp_pp_prove_sal(message.data(), owners[k].x.data(), owners[k].y.data(), rerandomized[k].data(), sal,
                               key_image.data()) == 0,
             "fcmp_pp_prove_sal");
-    tx.proof.insert(tx.proof.end(), rerandomized[k].begin(), rerandomized[k].begin() + 96);
+    // The record's points are the re-randomised output's first, C~ next.
+    constexpr size_t kPoints = fcmp::FcmpPlusPlus::kRecordPointsSize;
+    tx.proof.insert(tx.proof.end(), rerandomized[k].begin(), rerandomized[k].begin() + kPoints);
     tx.proof.insert(tx.proof.end(), sal, sal + sizeof sal);
-    std::memcpy(pseudo_out.data(), rerandomized[k].data() + 96, 32);
+    std::memcpy(pseudo_out.data(), rerandomized[k].data() + kPoints, 32);
     tx.pseudo_outs.push_back(pseudo_out);
     tx.key_images.push_back(key_image);
     sodium_memzero(rerandomized[k].data(), rerandomized[k].size());

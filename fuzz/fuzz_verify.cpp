@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/honest_transactions.h"
+#include "input-proofs/fcmp_plus_plus.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace {
@@ -26,7 +27,6 @@ using fcmp::fuzz::require;
 
 constexpr size_t kHeader = 4 + 32 + 32;
 constexpr size_t kMaxEntries = 16;
-constexpr size_t kInputRecordSize = 480;
 
 const std::vector<HonestTransaction>* g_honest = nullptr;
 // Verify inputs of the first two fixture transactions, for the batches.
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // read off the wire; the library is to refuse such counts as they are.)
   const bool short_arrays = tx.pseudo_outs.size() < tx.n_pseudo_outs || tx.key_images.size() < tx.n_key_images;
   if (short_arrays && tx.n_pseudo_outs != 0 && tx.n_pseudo_outs == tx.n_key_images &&
-      tx.n_pseudo_outs <= tx.proof_len / kInputRecordSize) {
+      tx.n_pseudo_outs <= tx.proof_len / fcmp::FcmpPlusPlus::kInputRecordSize) {
     return 0;
   }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/honest_transactions.h"
+#include "input-proofs/fcmp_plus_plus.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace {
@@ -31,7 +32,8 @@ const std::vector<HonestTransaction>* g_honest = nullptr;
 std::vector<uint8_t> tuples_of(const HonestTransaction& h) {
   std::vector<uint8_t> tuples;
   for (size_t k = 0; k < h.n_inputs; ++k) {
-    tuples.insert(tuples.end(), h.proof.begin() + 480 * k, h.proof.begin() + 480 * k + 96);
+    const auto record = h.proof.begin() + fcmp::FcmpPlusPlus::kInputRecordSize * k;
+    tuples.insert(tuples.end(), record, record + fcmp::FcmpPlusPlus::kRecordPointsSize);
     tuples.insert(tuples.end(), h.pseudo_out(k), h.pseudo_out(k) + 32);
   }
   return tuples;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz/hex.h"
+#include "input-proofs/fcmp_plus_plus.h"
 #include "src/fcmp_pp/fcmp_pp.h"
 
 namespace fcmp::fuzz {
@@ -36,9 +37,10 @@ struct HonestTransaction {
   bool helios_root() const { return n_layers % 2 == 0; }
   const uint8_t* pseudo_out(size_t k) const { return pseudo_outs.data() + 32 * k; }
   const uint8_t* key_image(size_t k) const { return key_images.data() + 32 * k; }
-  // The membership proof, after the inputs' 480-byte records.
-  const uint8_t* membership() const { return proof.data() + 480 * n_inputs; }
-  size_t membership_len() const { return proof.size() - 480 * n_inputs; }
+  // The membership proof, after the inputs' records.
+  size_t records_len() const { return FcmpPlusPlus::kInputRecordSize * n_inputs; }
+  const uint8_t* membership() const { return proof.data() + records_len(); }
+  size_t membership_len() const { return proof.size() - records_len(); }
 };
 
 // Every "transaction" record; the process ends when the file cannot be
@@ -68,7 +70,7 @@ inline std::vector<HonestTransaction> load_honest_transactions() {
 // A count or layer number from one byte: below 0xf8 the value itself, above
 // counts no proof can have, up to ones whose proof lengths overflow.
 inline size_t count_from_code(uint8_t code) {
-  static constexpr size_t kLarge[8] = {676, 65536, size_t{1} << 24, SIZE_MAX / 480 + 1,
+  static constexpr size_t kLarge[8] = {676, 65536, size_t{1} << 24, SIZE_MAX / FcmpPlusPlus::kInputRecordSize + 1,
                                        SIZE_MAX / 128 + 1, SIZE_MAX / 2, SIZE_MAX - 1, SIZE_MAX};
   return code < 0xf8 ? code : kLarge[code - 0xf8];
 }

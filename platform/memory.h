@@ -27,6 +27,28 @@ void wipe_value(T& value) {
   secure_wipe(&value, sizeof(T));
 }
 
+// A plain secret value held by value (on the stack or inside a record):
+// wiped when it is dropped, and a moved-from one at once, as SecretVec
+// wipes its heap storage.
+template <typename T>
+  requires std::is_trivially_copyable_v<T>
+struct Wiped {
+  T value;
+
+  Wiped(const T& v) : value(v) {}
+  Wiped(const Wiped&) = default;
+  Wiped(Wiped&& other) noexcept : value(other.value) { wipe_value(other.value); }
+  Wiped& operator=(const Wiped&) = default;
+  Wiped& operator=(Wiped&& other) noexcept {
+    if (this != &other) {
+      value = other.value;
+      wipe_value(other.value);
+    }
+    return *this;
+  }
+  ~Wiped() { wipe_value(value); }
+};
+
 // Allocates n bytes from the platform heap; failure is fatal.
 void* heap_alloc_or_die(size_t n);
 

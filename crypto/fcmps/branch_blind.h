@@ -5,31 +5,14 @@
 // it un-blinds the published commitment + b·h.
 #pragma once
 
-#include <optional>
-
-#include "crypto/divisors/scalar_decomposition.h"
-#include "crypto/fcmps/scalar_mul_and_divisor.h"
+#include "crypto/fcmps/prepared_scalar_mul.h"
 #include "crypto/helioselene/divisor_curves.h"
-#include "platform/random.h"
 
 namespace fcmp {
 
 // P is SelenePoint (the blind of a Selene commitment, a FieldElement) or
-// HeliosPoint (a HelioseleneField). Copies are deep; release wipes.
+// HeliosPoint (a HelioseleneField); new_(h, b) takes a getter of h.
 template <DivisorCurve P>
-struct BranchBlind {
-  using S = typename P::Scalar;
-
-  ScalarDecomposition<S> decomposition;
-  ScalarMulAndDivisor<P> scalar_mul_and_divisor;
-
-  // The branch blind of b against h; none when b is zero.
-  static std::optional<BranchBlind> new_(const P& h, const S& b) {
-    std::optional<ScalarDecomposition<S>> d = ScalarDecomposition<S>::new_(b);
-    if (!d) return std::nullopt;
-    ScalarMulAndDivisor<P> multiplication = ScalarMulAndDivisor<P>::new_(h, *d);
-    return BranchBlind{std::move(*d), std::move(multiplication)};
-  }
-};
+using BranchBlind = PreparedScalarMul<P>;
 
 }  // namespace fcmp

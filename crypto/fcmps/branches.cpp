@@ -221,10 +221,12 @@ BranchVariables lay_branches(VectorCommitmentTape<FieldElement>& selene_tape,
   return out;
 }
 
-AffinePair<FieldElement> output_xy(const EdwardsPoint& point) {
-  const CtOption<AffinePoint<FieldElement>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(point);
+Wiped<AffinePair<FieldElement>> output_xy(const EdwardsPoint& point) {
+  CtOption<AffinePoint<FieldElement>> xy = DivisorCurveAdapter<EdwardsPoint>::to_xy(point);
   if (!declassify(xy.is_some)) panic("output point is the identity");
-  return {xy.value.x, xy.value.y};
+  Wiped<AffinePair<FieldElement>> out(AffinePair<FieldElement>{xy.value.x, xy.value.y});
+  wipe_value(xy);
+  return out;
 }
 
 SecretVec<FieldElement> flatten_leaves(const SecretVec<Output>& leaves) {
@@ -233,9 +235,9 @@ SecretVec<FieldElement> flatten_leaves(const SecretVec<Output>& leaves) {
   values.reserve(std::max(kLeafValues, checked_mul(leaves.size(), 6)));
   for (const Output& output : leaves) {
     for (const EdwardsPoint* point : {&output.o, &output.i, &output.c}) {
-      const AffinePair<FieldElement> xy = output_xy(*point);
-      values.push_back(xy.x);
-      values.push_back(xy.y);
+      const Wiped<AffinePair<FieldElement>> xy = output_xy(*point);
+      values.push_back(xy.value.x);
+      values.push_back(xy.value.y);
     }
   }
   if (values.size() < kLeafValues) values.resize(kLeafValues, FieldElement::ZERO);

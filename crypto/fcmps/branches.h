@@ -163,8 +163,9 @@ BranchVariables lay_branches(VectorCommitmentTape<FieldElement>& selene_tape,
                              VectorCommitmentTape<HelioseleneField>& helios_tape, size_t n, size_t n_layers,
                              const BranchesWithBlinds* values);
 
-// The Wei25519 coordinates of an output's point; the identity is fatal.
-AffinePair<FieldElement> output_xy(const EdwardsPoint& point);
+// The Wei25519 coordinates of an output's point, as secret as the output;
+// the identity is fatal.
+Wiped<AffinePair<FieldElement>> output_xy(const EdwardsPoint& point);
 
 // A leaf chunk as Selene-tape values: O.x, O.y, I.x, I.y, C.x, C.y of each
 // output in order, zero-padded to 228 values (a longer list is left as it

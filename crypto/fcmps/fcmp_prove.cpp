@@ -51,9 +51,9 @@ std::variant<SelenePoint, HeliosPoint> tree_root(const FcmpParams& params, const
       values.reserve(checked_mul(root.leaves.size(), 6));
       for (const Output& output : root.leaves) {
         for (const EdwardsPoint* point : {&output.o, &output.i, &output.c}) {
-          const AffinePair<F1> xy = output_xy(*point);
-          values.push_back(xy.x);
-          values.push_back(xy.y);
+          const Wiped<AffinePair<F1>> xy = output_xy(*point);
+          values.push_back(xy.value.x);
+          values.push_back(xy.value.y);
         }
       }
       return branch_hash<SelenePoint>(params.selene_generators(), params.selene_hash_init(), values);

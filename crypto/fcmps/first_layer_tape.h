@@ -27,19 +27,20 @@ namespace fcmp {
 struct Ed25519ScalarMulValues {
   std::span<const uint64_t, Ed25519DlogParameters::ScalarBits> digits;
   Poly<FieldElement> divisor;
-  AffinePair<FieldElement> product;
+  Wiped<AffinePair<FieldElement>> product;
 };
 
-// The prover's first-layer values of one input. i·V shares the digits of
-// i·U; its own digits are not read.
+// The prover's first-layer values of one input, all secret: the spent
+// output's coordinates and the blinds' multiplications. i·V shares the
+// digits of i·U; its own digits are not read.
 struct FirstLayerValues {
-  AffinePair<FieldElement> o;
-  AffinePair<FieldElement> i;
-  AffinePair<FieldElement> c;
+  Wiped<AffinePair<FieldElement>> o;
+  Wiped<AffinePair<FieldElement>> i;
+  Wiped<AffinePair<FieldElement>> c;
   Ed25519ScalarMulValues o_t;
   Ed25519ScalarMulValues i_u;
   Poly<FieldElement> i_v_divisor;
-  AffinePair<FieldElement> i_v;
+  Wiped<AffinePair<FieldElement>> i_v;
   Ed25519ScalarMulValues r_t;
   Ed25519ScalarMulValues c_g;
 };
@@ -54,10 +55,9 @@ inline FirstLayerVariables append_first_layer(VectorCommitmentTape<FieldElement>
     std::optional<DlogBlockValues<F, P>> block;
     if (mul) {
       std::array<F, 2> slots{padding->x, padding->y};
-      block.emplace(DlogBlockValues<F, P>{mul->digits, slots, mul->product.x});
+      block.emplace(DlogBlockValues<F, P>{mul->digits, slots, mul->product.value.x});
       const DlogBlock<P> out = tape.append_dlog<P>(block);
       wipe_value(slots);
-      wipe_value(block->trailing);
       return out;
     }
     return tape.append_dlog<P>(block);
@@ -70,15 +70,15 @@ inline FirstLayerVariables append_first_layer(VectorCommitmentTape<FieldElement>
   FirstLayerValues* v = values ? &*values : nullptr;
   const F zero = F::ZERO;
 
-  const DlogBlock<P> o_dlog = dlog(v ? &v->o_t : nullptr, v ? &v->o : nullptr);
-  const DivisorBlock<P> o_divisor = divisor(v ? &v->o_t.divisor : nullptr, v ? &v->o_t.product.y : nullptr);
-  const DlogBlock<P> i_dlog = dlog(v ? &v->i_u : nullptr, v ? &v->i : nullptr);
-  const DivisorBlock<P> i_u_divisor = divisor(v ? &v->i_u.divisor : nullptr, v ? &v->i_u.product.y : nullptr);
+  const DlogBlock<P> o_dlog = dlog(v ? &v->o_t : nullptr, v ? &v->o.value : nullptr);
+  const DivisorBlock<P> o_divisor = divisor(v ? &v->o_t.divisor : nullptr, v ? &v->o_t.product.value.y : nullptr);
+  const DlogBlock<P> i_dlog = dlog(v ? &v->i_u : nullptr, v ? &v->i.value : nullptr);
+  const DivisorBlock<P> i_u_divisor = divisor(v ? &v->i_u.divisor : nullptr, v ? &v->i_u.product.value.y : nullptr);
   const DivisorBlock<P> i_v_divisor = divisor(v ? &v->i_v_divisor : nullptr, v ? &zero : nullptr);
-  const DlogBlock<P> r_dlog = dlog(v ? &v->r_t : nullptr, v ? &v->i_v : nullptr);
-  const DivisorBlock<P> r_divisor = divisor(v ? &v->r_t.divisor : nullptr, v ? &v->r_t.product.y : nullptr);
-  const DlogBlock<P> c_dlog = dlog(v ? &v->c_g : nullptr, v ? &v->c : nullptr);
-  const DivisorBlock<P> c_divisor = divisor(v ? &v->c_g.divisor : nullptr, v ? &v->c_g.product.y : nullptr);
+  const DlogBlock<P> r_dlog = dlog(v ? &v->r_t : nullptr, v ? &v->i_v.value : nullptr);
+  const DivisorBlock<P> r_divisor = divisor(v ? &v->r_t.divisor : nullptr, v ? &v->r_t.product.value.y : nullptr);
+  const DlogBlock<P> c_dlog = dlog(v ? &v->c_g : nullptr, v ? &v->c.value : nullptr);
+  const DivisorBlock<P> c_divisor = divisor(v ? &v->c_g.divisor : nullptr, v ? &v->c_g.product.value.y : nullptr);
   values.reset();
 
   return FirstLayerVariables{

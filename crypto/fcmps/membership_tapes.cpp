@@ -14,7 +14,7 @@ using Hs = HelioseleneDlogParameters;
 
 Ed25519ScalarMulValues mul_values(const ScalarDecomposition<Scalar>& decomposition,
                                   const ScalarMulAndDivisor<EdwardsPoint>& mul) {
-  return {decomposition.digits(), mul.divisor, {mul.x, mul.y}};
+  return {decomposition.digits(), mul.divisor, AffinePair<FieldElement>{mul.x, mul.y}};
 }
 
 FirstLayerValues first_layer_values(const BranchesWithBlinds::PerInput& record) {
@@ -25,7 +25,7 @@ FirstLayerValues first_layer_values(const BranchesWithBlinds::PerInput& record) 
           mul_values(blinds.o.decomposition, blinds.o.scalar_mul_and_divisor),
           mul_values(blinds.i.decomposition, blinds.i.scalar_mul_and_divisor_u),
           blinds.i.scalar_mul_and_divisor_v.divisor,
-          {blinds.i.scalar_mul_and_divisor_v.x, blinds.i.scalar_mul_and_divisor_v.y},
+          AffinePair<FieldElement>{blinds.i.scalar_mul_and_divisor_v.x, blinds.i.scalar_mul_and_divisor_v.y},
           mul_values(blinds.i_blind_blind.decomposition, blinds.i_blind_blind.scalar_mul_and_divisor),
           mul_values(blinds.c.decomposition, blinds.c.scalar_mul_and_divisor)};
 }

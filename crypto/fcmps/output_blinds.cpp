@@ -4,13 +4,6 @@
 
 namespace fcmp {
 
-std::optional<PreparedBlind> PreparedBlind::new_(const EdwardsPoint& generator, const Scalar& s) {
-  std::optional<ScalarDecomposition<Scalar>> decomposition = ScalarDecomposition<Scalar>::new_(s);
-  if (!decomposition) return std::nullopt;
-  ScalarMulAndDivisor<EdwardsPoint> multiplication = ScalarMulAndDivisor<EdwardsPoint>::new_(generator, *decomposition);
-  return PreparedBlind{std::move(*decomposition), std::move(multiplication)};
-}
-
 std::optional<IBlind> IBlind::new_(const Scalar& s) {
   std::optional<ScalarDecomposition<Scalar>> decomposition = ScalarDecomposition<Scalar>::new_(s);
   if (!decomposition) return std::nullopt;

@@ -11,20 +11,14 @@
 #include "crypto/divisors/scalar_decomposition.h"
 #include "crypto/ed25519/edwards_point.h"
 #include "crypto/ed25519/scalar.h"
+#include "crypto/fcmps/prepared_scalar_mul.h"
 #include "crypto/fcmps/scalar_mul_and_divisor.h"
 
 namespace fcmp {
 
 // A blind and its multiplication against one generator (T for o and
 // i_blind_blind, G for c).
-struct PreparedBlind {
-  ScalarDecomposition<Scalar> decomposition;
-  ScalarMulAndDivisor<EdwardsPoint> scalar_mul_and_divisor;
-
-  // None exactly when s has no decomposition (zero or not canonical);
-  // nothing is computed then.
-  static std::optional<PreparedBlind> new_(const EdwardsPoint& generator, const Scalar& s);
-};
+using PreparedBlind = PreparedScalarMul<EdwardsPoint>;
 
 // The i blind: one decomposition multiplied against U and against V, so
 // both discrete logarithms of i carry the same digits.

@@ -50,7 +50,7 @@ template <PrimeField F, DlogParameterSet Parameters>
 struct DlogBlockValues {
   std::span<const uint64_t, Parameters::ScalarBits> digits;
   std::span<const F> padding;
-  F trailing;
+  Wiped<F> trailing;
 };
 
 // The values of one divisor block, given by the prover only: a divisor
@@ -58,7 +58,7 @@ struct DlogBlockValues {
 template <PrimeField F>
 struct DivisorBlockValues {
   Poly<F> divisor;
-  F trailing;
+  Wiped<F> trailing;
 };
 
 // The values of one claimed point, given by the prover only: the digits of
@@ -67,8 +67,8 @@ template <PrimeField F>
 struct ClaimedPointValues {
   std::span<const uint64_t, HelioseleneDlogParameters::ScalarBits> digits;
   Poly<F> divisor;
-  F x;
-  F y;
+  Wiped<F> x;
+  Wiped<F> y;
 };
 
 // The Variables of a discrete-log block: digits in order, the padding slots
@@ -153,7 +153,7 @@ class VectorCommitmentTape {
   }
 
   // One chunk of 128 values (absent in the verifier); its 128 Variables.
-  Vec<Variable> append(const F* values) {
+  Vec<Variable> append(std::optional<std::span<const F, kChunk>> values) {
     Vec<Variable> out;
     out.reserve(kChunk);
     append_chunk(values, out);
@@ -183,7 +183,8 @@ class VectorCommitmentTape {
   }
 
   // A 256-value discrete-log block: the digits, the padding slots, the
-  // trailing slot. Fatal when the prover gives more padding than slots.
+  // trailing slot. Fatal when the prover gives more padding than slots, or
+  // a digit above 255, which commit's per-bit sum would not see whole.
   template <DlogParameterSet Parameters>
   DlogBlock<Parameters> append_dlog(const std::optional<DlogBlockValues<F, Parameters>>& values) {
     constexpr size_t kBits = Parameters::ScalarBits;
@@ -191,12 +192,19 @@ class VectorCommitmentTape {
     if (values) {
       if (values->padding.size() > 255 - kBits) panic("assertion failed: padding.len() <= (255 - dlog_bits)");
       block.reserve(kBlock);
-      for (const uint64_t digit : values->digits) block.push_back(F::from_u64(digit));
+      uint64_t above_255 = 0;
+      for (const uint64_t digit : values->digits) {
+        above_255 |= digit >> 8;
+        block.push_back(F::from_u64(digit));
+      }
+      // Decompositions give digits below 256: a larger one is our own
+      // fault, so the branch reveals nothing.
+      if (!declassify(ct_is_zero_word(above_255))) panic("assertion failed: every digit <= 255");
       block.insert(block.end(), values->padding.begin(), values->padding.end());
       block.resize(255, F::ZERO);
-      block.push_back(values->trailing);
+      block.push_back(values->trailing.value);
     }
-    const Vec<Variable> slots = append_block(values ? block.data() : nullptr);
+    const Vec<Variable> slots = append_block(values ? std::optional(whole_block(block)) : std::nullopt);
     mark_digits(std::span<const Variable>(slots).first(kBits));
     DlogBlock<Parameters> out;
     for (size_t i = 0; i < kBits; ++i) out.digits[i] = slots[i];
@@ -215,10 +223,10 @@ class VectorCommitmentTape {
     SecretVec<F> block;
     if (values) {
       fill_divisor<Parameters>(block, std::move(values->divisor));
-      block.push_back(values->trailing);
+      block.push_back(values->trailing.value);
     }
     values.reset();
-    const Vec<Variable> slots = append_block(block.empty() ? nullptr : block.data());
+    const Vec<Variable> slots = append_block(block.empty() ? std::nullopt : std::optional(whole_block(block)));
     return {divisor_variables<Parameters>(slots), slots[255]};
   }
 
@@ -233,7 +241,6 @@ class VectorCommitmentTape {
       divisor.emplace(DivisorBlockValues<F>{std::move(values->divisor), values->y});
     }
     const DlogBlock<P> dlog_block = append_dlog<P>(dlog);
-    if (dlog) wipe_value(dlog->trailing);
     values.reset();
     const DivisorBlock<P> divisor_block = append_divisor<P>(std::move(divisor));
     return {dlog_block.trailing, divisor_block.trailing, dlog_block.digits, divisor_block.divisor};
@@ -294,25 +301,32 @@ class VectorCommitmentTape {
  private:
   // Appends one chunk's Variables to out, and its values (when given) to
   // the open commitment or a new one.
-  void append_chunk(const F* values, Vec<Variable>& out) {
+  void append_chunk(std::optional<std::span<const F, kChunk>> values, Vec<Variable>& out) {
     if (current_offset_ == 0) {
       commitments_.emplace_back();
       if (values) commitments_.back().reserve(commitment_len_);
     }
     const size_t c = commitments_.size() - 1;
-    if (values) commitments_.back().insert(commitments_.back().end(), values, values + kChunk);
+    if (values) commitments_.back().insert(commitments_.back().end(), values->begin(), values->end());
     const size_t end = checked_add(current_offset_, kChunk);
     for (size_t i = current_offset_; i < end; ++i) out.push_back(Variable::CG(c, i));
     current_offset_ = end == commitment_len_ ? 0 : end;
   }
 
   // Two chunks: the block's 256 Variables.
-  Vec<Variable> append_block(const F* values) {
+  Vec<Variable> append_block(std::optional<std::span<const F, kBlock>> values) {
     Vec<Variable> out;
     out.reserve(kBlock);
-    append_chunk(values, out);
-    append_chunk(values ? values + kChunk : nullptr, out);
+    append_chunk(values ? std::optional(values->template first<kChunk>()) : std::nullopt, out);
+    append_chunk(values ? std::optional(values->template last<kChunk>()) : std::nullopt, out);
     return out;
+  }
+
+  // A block built value by value, as append_block takes it; fatal unless it
+  // holds exactly kBlock values.
+  static std::span<const F, kBlock> whole_block(const SecretVec<F>& block) {
+    if (block.size() != kBlock) panic_assert_eq(block.size(), kBlock);
+    return std::span<const F, kBlock>(block.data(), kBlock);
   }
 
   // Records which positions hold digits, for commit.

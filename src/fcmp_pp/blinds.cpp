@@ -3,6 +3,7 @@
 // the four of an output bundled.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "crypto/ed25519/ed25519_suite.h"
 #include "crypto/ed25519/scalar.h"
@@ -32,30 +33,29 @@ const EdwardsPoint& interface_t() {
   return kT.get();
 }
 
-// The blind's decomposition, or none for bytes that are zero or not a
-// canonical scalar: such bytes never become a blind.
-std::optional<ScalarDecomposition<Scalar>> decompose(const uint8_t* bytes) {
+// The scalar the 32 bytes encode, or zero when they are not canonical:
+// canonical or not is all the branch reveals, and zero is no blind.
+Scalar blind_scalar(const uint8_t* bytes) {
   Repr repr;
   for (size_t k = 0; k < repr.size(); ++k) repr[k] = bytes[k];
   CtOption<Scalar> scalar = Scalar::from_repr(repr);
   wipe_value(repr);
-  // Canonical or not is all the branch reveals; a non-canonical value
-  // reaches the decomposition as zero and is refused there too.
-  std::optional<ScalarDecomposition<Scalar>> decomposition =
-      ScalarDecomposition<Scalar>::new_(Scalar::conditional_select(Scalar::ZERO, scalar.value, scalar.is_some));
+  const Scalar blind = Scalar::conditional_select(Scalar::ZERO, scalar.value, scalar.is_some);
   wipe_value(scalar);
-  return decomposition;
+  return blind;
 }
 
-// Prepares a blind against the generator `generator()` returns, forced
-// only once the blind has a decomposition.
-template <typename Generator>
-int prepare_blind(const uint8_t* scalar, fcmp_pp_prepared_blind** out, Generator generator) {
+// Prepares the blind the bytes encode with `prepare`, the library's
+// constructor, which forces its generators only for a usable blind; -2
+// for bytes that are zero or not a canonical scalar.
+template <typename Object, typename Prepare>
+int prepare_blind(const uint8_t* bytes, Object** out, Prepare prepare) {
   if (out == nullptr) return -1;
-  std::optional<ScalarDecomposition<Scalar>> decomposition = decompose(scalar);
-  if (!decomposition) return -2;
-  ScalarMulAndDivisor<EdwardsPoint> multiplication = ScalarMulAndDivisor<EdwardsPoint>::new_(generator(), *decomposition);
-  *out = new_object<fcmp_pp_prepared_blind>(PreparedBlind{std::move(*decomposition), std::move(multiplication)});
+  Scalar s = blind_scalar(bytes);
+  auto blind = prepare(s);
+  wipe_value(s);
+  if (!blind) return -2;
+  *out = new_object<Object>(std::move(*blind));
   return 0;
 }
 
@@ -113,7 +113,8 @@ int c_blind(const uint8_t rerandomized_output[256], uint8_t c_blind_out[32]) noe
 
 int blind_o_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept {
   return fcmp::c_interface::boundary([&] {
-    return fcmp::c_interface::prepare_blind(blind, blinded_out, [] { return fcmp::c_interface::interface_t(); });
+    return fcmp::c_interface::prepare_blind(
+        blind, blinded_out, [](const fcmp::Scalar& s) { return fcmp::PreparedBlind::new_(fcmp::c_interface::interface_t, s); });
   });
 }
 
@@ -122,20 +123,14 @@ int blind_i_blind_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinde
 
 int blind_c_blind(const uint8_t blind[32], fcmp_pp_prepared_blind** blinded_out) noexcept {
   return fcmp::c_interface::boundary([&] {
-    return fcmp::c_interface::prepare_blind(blind, blinded_out, [] { return fcmp::EdwardsPoint::generator(); });
+    return fcmp::c_interface::prepare_blind(
+        blind, blinded_out, [](const fcmp::Scalar& s) { return fcmp::PreparedBlind::new_(fcmp::EdwardsPoint::generator, s); });
   });
 }
 
 int blind_i_blind(const uint8_t blind[32], fcmp_pp_i_blind** blinded_out) noexcept {
-  using namespace fcmp;
-  return c_interface::boundary([&] {
-    if (blinded_out == nullptr) return -1;
-    std::optional<ScalarDecomposition<Scalar>> decomposition = c_interface::decompose(blind);
-    if (!decomposition) return -2;
-    ScalarMulAndDivisor<EdwardsPoint> u = ScalarMulAndDivisor<EdwardsPoint>::new_(FCMP_PLUS_PLUS_U(), *decomposition);
-    ScalarMulAndDivisor<EdwardsPoint> v = ScalarMulAndDivisor<EdwardsPoint>::new_(FCMP_PLUS_PLUS_V(), *decomposition);
-    *blinded_out = new_object<fcmp_pp_i_blind>(IBlind{std::move(*decomposition), std::move(u), std::move(v)});
-    return 0;
+  return fcmp::c_interface::boundary([&] {
+    return fcmp::c_interface::prepare_blind(blind, blinded_out, &fcmp::IBlind::new_);
   });
 }
 

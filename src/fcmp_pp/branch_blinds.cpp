@@ -1,6 +1,7 @@
 // Random branch blinds: one non-zero scalar of the commitment's curve drawn
 // from the operating system, prepared against that curve's h.
 #include <optional>
+#include <utility>
 
 #include "crypto/fcmps/branch_blind.h"
 #include "input-proofs/fcmp_generators.h"
@@ -13,18 +14,17 @@
 namespace fcmp::c_interface {
 namespace {
 
-// Draws the blind; a zero one is not redrawn (-2). The generator set is
-// forced only for a usable blind.
-template <typename Object, typename P, typename Generators>
-int generate_branch_blind(Object** out, Generators generators) {
+// Draws the blind; a zero one is not redrawn (-2). `h()`, which forces the
+// generator set, is called only for a usable blind.
+template <typename Object, typename P, typename H>
+int generate_branch_blind(Object** out, H h) {
   if (out == nullptr) return -1;
   OsRandom rng;
   typename P::Scalar b = P::Scalar::random(rng);
-  std::optional<ScalarDecomposition<typename P::Scalar>> decomposition = ScalarDecomposition<typename P::Scalar>::new_(b);
+  std::optional<BranchBlind<P>> blind = BranchBlind<P>::new_(h, b);
   wipe_value(b);
-  if (!decomposition) return -2;
-  ScalarMulAndDivisor<P> multiplication = ScalarMulAndDivisor<P>::new_(generators().h(), *decomposition);
-  *out = new_object<Object>(BranchBlind<P>{std::move(*decomposition), std::move(multiplication)});
+  if (!blind) return -2;
+  *out = new_object<Object>(std::move(*blind));
   return 0;
 }
 
@@ -37,7 +37,7 @@ int generate_selene_branch_blind(fcmp_pp_selene_branch_blind** branch_blind_out)
   using namespace fcmp;
   return c_interface::boundary([&] {
     return c_interface::generate_branch_blind<fcmp_pp_selene_branch_blind, SelenePoint>(
-        branch_blind_out, []() -> const Generators<SelenePoint>& { return SELENE_FCMP_GENERATORS(); });
+        branch_blind_out, []() -> const SelenePoint& { return SELENE_FCMP_GENERATORS().h(); });
   });
 }
 
@@ -45,7 +45,7 @@ int generate_helios_branch_blind(fcmp_pp_helios_branch_blind** branch_blind_out)
   using namespace fcmp;
   return c_interface::boundary([&] {
     return c_interface::generate_branch_blind<fcmp_pp_helios_branch_blind, HeliosPoint>(
-        branch_blind_out, []() -> const Generators<HeliosPoint>& { return HELIOS_FCMP_GENERATORS(); });
+        branch_blind_out, []() -> const HeliosPoint& { return HELIOS_FCMP_GENERATORS().h(); });
   });
 }
 

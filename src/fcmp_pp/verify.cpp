@@ -19,6 +19,7 @@
 #include "crypto/generalized-bulletproofs/generators.h"
 #include "input-proofs/fcmp_generators.h"
 #include "input-proofs/fcmp_params.h"
+#include "input-proofs/fcmp_plus_plus.h"
 #include "input-proofs/sal/input_tuple.h"
 #include "input-proofs/sal/rerandomized_output.h"
 #include "input-proofs/sal/spend_auth_and_linkability.h"
@@ -59,9 +60,6 @@ using fcmp::InputTuple;
 using fcmp::SelenePoint;
 using fcmp::SpendAuthAndLinkability;
 using fcmp::Vec;
-
-// Per input: O~, I~, R, then the SA+L proof.
-constexpr size_t kInputRecordSize = 3 * 32 + SpendAuthAndLinkability::kSize;
 
 // A tuple's four points, each strictly decoded, and the membership proof's
 // Input of them; nothing when a point does not decode or is the identity.
@@ -125,17 +123,18 @@ int verify_input_new(const uint8_t* message, const uint8_t* proof, size_t proof_
   const size_t n = n_pseudo_outs;
   // The input records alone must fit the bytes given: no list is sized
   // from a count the proof cannot hold.
-  if (n > proof_len / kInputRecordSize) return -5;
+  if (n > proof_len / fcmp::FcmpPlusPlus::kInputRecordSize) return -5;
 
   Vec<fcmp_pp_verify_input::Record> records;
   records.reserve(n);
   ByteReader reader{proof, proof_len};
   for (size_t k = 0; k < n; ++k) {
     fcmp_pp_verify_input::Record record;
-    std::copy_n(reader.data, 3 * 32, record.tuple.bytes.begin());
-    std::copy_n(pseudo_outs[k], 32, record.tuple.bytes.begin() + 3 * 32);
-    reader.data += 3 * 32;
-    reader.remaining -= 3 * 32;
+    constexpr size_t kPoints = fcmp::FcmpPlusPlus::kRecordPointsSize;
+    std::copy_n(reader.data, kPoints, record.tuple.bytes.begin());
+    std::copy_n(pseudo_outs[k], 32, record.tuple.bytes.begin() + kPoints);
+    reader.data += kPoints;
+    reader.remaining -= kPoints;
     const fcmp::ReadResult<SpendAuthAndLinkability> sal = SpendAuthAndLinkability::read(reader);
     if (!sal.is_ok()) return -5;
     record.sal = sal.value();

@@ -31,7 +31,7 @@ void branch_blind_on_secret_scalar() {
   const P h = P::generator() * fcmp::ct::fixed_scalar<typename P::Scalar>(9);
   typename P::Scalar b = fcmp::ct::fixed_scalar<typename P::Scalar>(10);
   secret(b);
-  std::optional<fcmp::BranchBlind<P>> blind = fcmp::BranchBlind<P>::new_(h, b);
+  std::optional<fcmp::BranchBlind<P>> blind = fcmp::BranchBlind<P>::new_([&] { return h; }, b);
   if (!blind) fcmp::panic("a non-zero blind has a branch blind");
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 #include "platform/choice.h"
 #include "platform/memory.h"
@@ -38,6 +41,29 @@ TEST(WipeTest, SecureWipeZeroesAndSecretVecGrows) {
   fcmp::SecretVec<uint64_t> v;
   for (uint64_t i = 0; i < 100; ++i) v.push_back(i * 0x0101010101010101ull);
   for (uint64_t i = 0; i < 100; ++i) ASSERT_EQ(v[i], i * 0x0101010101010101ull);
+}
+
+// A Wiped value is zero as soon as it is moved from, and its storage is
+// zero once it is dropped; a self-move keeps it.
+TEST(WipeTest, WipedValueIsZeroOnceMovedFromOrDropped) {
+  using Pair = std::array<uint64_t, 2>;
+  const Pair secret = {0x0123456789abcdefull, 0xfedcba9876543210ull};
+  fcmp::Wiped<Pair> a(secret);
+  fcmp::Wiped<Pair> b(std::move(a));
+  EXPECT_EQ(b.value, secret);
+  EXPECT_EQ(a.value, Pair{});
+  fcmp::Wiped<Pair> c(Pair{});
+  c = std::move(b);
+  EXPECT_EQ(c.value, secret);
+  EXPECT_EQ(b.value, Pair{});
+  fcmp::Wiped<Pair>& same = c;
+  c = std::move(same);
+  EXPECT_EQ(c.value, secret);
+
+  alignas(fcmp::Wiped<Pair>) unsigned char storage[sizeof(fcmp::Wiped<Pair>)];
+  fcmp::Wiped<Pair>* held = new (storage) fcmp::Wiped<Pair>(secret);
+  held->~Wiped();
+  for (const unsigned char byte : storage) EXPECT_EQ(byte, 0);
 }
 
 }  // namespace

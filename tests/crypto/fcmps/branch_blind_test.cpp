@@ -62,7 +62,7 @@ TYPED_TEST(BranchBlindTest, BlindOnHMatchesTheOracle) {
   using S = typename P::Scalar;
   const auto c = oracle_case(Curve<P>::kCase);
   ASSERT_EQ(c.at("digits").size(), 255u);
-  const std::optional<BranchBlind<P>> blind = BranchBlind<P>::new_(Curve<P>::h(), fcmp::test::decode_hex<S>(c.at("scalar").at(0)));
+  const std::optional<BranchBlind<P>> blind = BranchBlind<P>::new_(Curve<P>::h, fcmp::test::decode_hex<S>(c.at("scalar").at(0)));
   ASSERT_TRUE(blind.has_value());
   std::vector<std::string> digits;
   for (const uint64_t d : blind->decomposition.digits()) digits.push_back(std::to_string(d));
@@ -86,13 +86,22 @@ TYPED_TEST(BranchBlindTest, BlindOfARandomScalarHasItsDivisor) {
   fcmp::test::DeterministicRandom rng(17);
   const P h = P::generator() * S::random(rng);
   const S b = S::random(rng);
-  const std::optional<BranchBlind<P>> blind = BranchBlind<P>::new_(h, b);
+  size_t calls = 0;
+  const auto counted_h = [&] {
+    ++calls;
+    return h;
+  };
+  const std::optional<BranchBlind<P>> blind = BranchBlind<P>::new_(counted_h, b);
   ASSERT_TRUE(blind.has_value());
+  EXPECT_EQ(calls, 1u);
   EXPECT_TRUE(blind->decomposition.scalar() == b);
   EXPECT_EQ(blind->decomposition.digits().size(), 255u);
   fcmp::test::expect_scalar_mul(blind->scalar_mul_and_divisor, h, blind->decomposition);
 
-  EXPECT_FALSE(BranchBlind<P>::new_(h, S::ZERO).has_value());
+  // Zero has no blind and never asks for h, which the C functions force
+  // from a lazily built generator set.
+  EXPECT_FALSE(BranchBlind<P>::new_(counted_h, S::ZERO).has_value());
+  EXPECT_EQ(calls, 1u);
 }
 
 }  // namespace

@@ -177,10 +177,10 @@ struct Tapes {
 BranchesWithBlinds unblinded(Branches branches) {
   BranchesWithBlinds b;
   for (auto& input : branches.per_input) {
-    b.per_input.emplace_back(fcmp::OutputBlinds{*fcmp::PreparedBlind::new_(fcmp::T(), Scalar::ONE),
+    b.per_input.emplace_back(fcmp::OutputBlinds{*fcmp::PreparedBlind::new_(fcmp::T, Scalar::ONE),
                                                 *fcmp::IBlind::new_(Scalar::ONE),
-                                                *fcmp::PreparedBlind::new_(fcmp::T(), Scalar::ONE),
-                                                *fcmp::PreparedBlind::new_(EdwardsPoint::generator(), Scalar::ONE)},
+                                                *fcmp::PreparedBlind::new_(fcmp::T, Scalar::ONE),
+                                                *fcmp::PreparedBlind::new_(EdwardsPoint::generator, Scalar::ONE)},
                              std::move(input.branches), input.output, fcmp::Input{});
   }
   b.root = std::move(branches.root);
@@ -257,13 +257,13 @@ TEST(BranchesDeathTest, BranchesWiderThanTheirLayerAreFatal) {
 namespace {
 
 fcmp::OutputBlinds output_blinds(fcmp::test::DeterministicRandom& rng) {
-  return {*fcmp::PreparedBlind::new_(fcmp::T(), Scalar::random(rng)), *fcmp::IBlind::new_(Scalar::random(rng)),
-          *fcmp::PreparedBlind::new_(fcmp::T(), Scalar::random(rng)),
-          *fcmp::PreparedBlind::new_(EdwardsPoint::generator(), Scalar::random(rng))};
+  return {*fcmp::PreparedBlind::new_(fcmp::T, Scalar::random(rng)), *fcmp::IBlind::new_(Scalar::random(rng)),
+          *fcmp::PreparedBlind::new_(fcmp::T, Scalar::random(rng)),
+          *fcmp::PreparedBlind::new_(EdwardsPoint::generator, Scalar::random(rng))};
 }
 
 fcmp::BranchBlind<fcmp::SelenePoint> selene_blind(fcmp::test::DeterministicRandom& rng) {
-  return *fcmp::BranchBlind<fcmp::SelenePoint>::new_(fcmp::SelenePoint::generator(), FieldElement::random(rng));
+  return *fcmp::BranchBlind<fcmp::SelenePoint>::new_(fcmp::SelenePoint::generator, FieldElement::random(rng));
 }
 
 fcmp::AffinePoint<FieldElement> xy(const EdwardsPoint& p) {
@@ -287,7 +287,7 @@ TEST(BranchesTest, BlindingChecksCountsAndComputesTheTuples) {
   fcmp::test::DeterministicRandom rng(40);
   const fcmp::OutputBlinds first = output_blinds(rng), second = output_blinds(rng);
   const auto b1 = selene_blind(rng), b2 = selene_blind(rng);
-  const auto helios = *fcmp::BranchBlind<fcmp::HeliosPoint>::new_(fcmp::HeliosPoint::generator(), HelioseleneField::ONE);
+  const auto helios = *fcmp::BranchBlind<fcmp::HeliosPoint>::new_(fcmp::HeliosPoint::generator, HelioseleneField::ONE);
 
   struct Case {
     const char* name;

@@ -119,10 +119,10 @@ struct Proven {
     tree = std::make_unique<fcmp_host::CurveTree>(std::vector<fcmp_pp_output_tuple>{owned.tuple}, layers);
     const size_t spent[1] = {0};
     const fcmp_host::Transaction tx = fcmp_host::prove_transaction(*tree, spent, {&owned, 1}, {});
-    membership.assign(tx.proof.begin() + 480, tx.proof.end());
-    uint8_t tuple[128];
-    std::memcpy(tuple, tx.proof.data(), 96);
-    std::memcpy(tuple + 96, tx.pseudo_outs[0].data(), 32);
+    membership.assign(tx.proof.begin() + FcmpPlusPlus::kInputRecordSize, tx.proof.end());
+    uint8_t tuple[InputTuple::kSize];
+    std::memcpy(tuple, tx.proof.data(), FcmpPlusPlus::kRecordPointsSize);
+    std::memcpy(tuple + FcmpPlusPlus::kRecordPointsSize, tx.pseudo_outs[0].data(), 32);
     AffinePoint<FieldElement> xy[4];
     for (size_t k = 0; k < 4; ++k) {
       Repr bytes;

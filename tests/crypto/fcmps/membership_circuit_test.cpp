@@ -140,7 +140,7 @@ BuiltFirstLayer build_first_layer(bool prover, Fault fault = Fault::None) {
   std::optional<FirstLayerValues> values;
   if (prover) {
     values.emplace(k.values());
-    if (fault == Fault::OutputCoordinate) values->c.y += F1::ONE;
+    if (fault == Fault::OutputCoordinate) values->c.value.y += F1::ONE;
     if (fault == Fault::RBlind) values->r_t.product = xy(T() * (k.r + Scalar::ONE));
   }
   const FirstLayerVariables variables = append_first_layer(tape, std::move(values));

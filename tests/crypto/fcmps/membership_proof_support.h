@@ -161,14 +161,14 @@ inline ProofCase honest_case(const FcmpParams& params, size_t n, size_t layers) 
   for (size_t k = 0; k < n; ++k) {
     const Output chosen = layers == 1 ? chunks[k][k] : chunks[k][k % 3];
     out.paths.emplace_back(chunks[k], c2_layers[k], c1_layers[k], chosen);
-    const auto prepared = [&](const EdwardsPoint& g) { return *PreparedBlind::new_(g, Scalar::random(rng)); };
-    out.output_blinds.push_back(OutputBlinds{prepared(T()), *IBlind::new_(Scalar::random(rng)), prepared(T()),
-                                             prepared(EdwardsPoint::generator())});
+    const auto prepared = [&](auto generator) { return *PreparedBlind::new_(generator, Scalar::random(rng)); };
+    out.output_blinds.push_back(OutputBlinds{prepared(T), *IBlind::new_(Scalar::random(rng)), prepared(T),
+                                             prepared(EdwardsPoint::generator)});
     for (size_t t = 0; t < layers / 2; ++t) {
-      out.c1_blinds.push_back(*BranchBlind<SelenePoint>::new_(sg.h(), F1::random(rng)));
+      out.c1_blinds.push_back(*BranchBlind<SelenePoint>::new_([&]() -> const SelenePoint& { return sg.h(); }, F1::random(rng)));
     }
     for (size_t t = 0; t < (layers - 1) / 2; ++t) {
-      out.c2_blinds.push_back(*BranchBlind<HeliosPoint>::new_(hg.h(), F2::random(rng)));
+      out.c2_blinds.push_back(*BranchBlind<HeliosPoint>::new_([&]() -> const HeliosPoint& { return hg.h(); }, F2::random(rng)));
     }
   }
   return out;

@@ -86,7 +86,7 @@ TEST(PreparedBlindTest, MultiplicationsOnEachGeneratorMatchTheOracle) {
   for (const std::string name : {"T", "G"}) {
     SCOPED_TRACE(name);
     const OracleBlind& b = blinds.at(name);
-    const std::optional<PreparedBlind> blind = PreparedBlind::new_(generator_named(name), decode_hex<Scalar>(b.scalar));
+    const std::optional<PreparedBlind> blind = PreparedBlind::new_([&] { return generator_named(name); }, decode_hex<Scalar>(b.scalar));
     ASSERT_TRUE(blind.has_value());
     std::vector<std::string> digits;
     for (const uint64_t d : blind->decomposition.digits()) digits.push_back(std::to_string(d));
@@ -124,8 +124,18 @@ TEST(PreparedBlindTest, IBlindSharesOneDecompositionBetweenUAndV) {
   }
 }
 
-TEST(PreparedBlindTest, ZeroHasNoBlind) {
-  EXPECT_FALSE(PreparedBlind::new_(fcmp::T(), Scalar::ZERO).has_value());
+// Zero has no blind, and its generator is never asked for: the C functions
+// hand over getters of lazily built generators.
+TEST(PreparedBlindTest, ZeroHasNoBlindAndForcesNoGenerator) {
+  size_t calls = 0;
+  const auto counted_t = [&] {
+    ++calls;
+    return fcmp::T();
+  };
+  EXPECT_FALSE(PreparedBlind::new_(counted_t, Scalar::ZERO).has_value());
+  EXPECT_EQ(calls, 0u);
+  EXPECT_TRUE(PreparedBlind::new_(counted_t, Scalar::ONE).has_value());
+  EXPECT_EQ(calls, 1u);
   EXPECT_FALSE(IBlind::new_(Scalar::ZERO).has_value());
 }
 
@@ -135,8 +145,8 @@ TEST(PreparedBlindTest, OutputBlindsCopyOutlivesItsSource) {
   fcmp::test::DeterministicRandom rng(16);
   const Scalar o = Scalar::random(rng), i = Scalar::random(rng), r = Scalar::random(rng), c = Scalar::random(rng);
   auto make = [&] {
-    return OutputBlinds{*PreparedBlind::new_(fcmp::T(), o), *IBlind::new_(i), *PreparedBlind::new_(fcmp::T(), r),
-                        *PreparedBlind::new_(EdwardsPoint::generator(), c)};
+    return OutputBlinds{*PreparedBlind::new_(fcmp::T, o), *IBlind::new_(i), *PreparedBlind::new_(fcmp::T, r),
+                        *PreparedBlind::new_(EdwardsPoint::generator, c)};
   };
   std::optional<OutputBlinds> source = make();
   const OutputBlinds copy = *source;

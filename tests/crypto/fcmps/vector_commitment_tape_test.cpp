@@ -58,7 +58,7 @@ TEST(VectorCommitmentTapeTest, ChunksBlocksAndStraddling) {
   // 0 and 1.
   VectorCommitmentTape<F1> tape(256, 0, 0);
   const std::vector<F1> chunk = counting<F1>(128, 1);
-  expect_run(tape.append(chunk.data()), 0, 0);
+  expect_run(tape.append(std::span<const F1>(chunk).first<128>()), 0, 0);
   const std::array<uint64_t, 253> digits{};
   const std::array<F1, 1> padding{F1::from_u64(77)};
   const DlogBlock<Ed> dlog = tape.append_dlog<Ed>(DlogBlockValues<F1, Ed>{digits, padding, F1::from_u64(88)});
@@ -122,7 +122,8 @@ TEST(VectorCommitmentTapeTest, BranchesTakeWholeCommitments) {
     // Only the branch values are kept; the rest of the commitment is zero.
     EXPECT_EQ(tape.values(1).size(), row.branch_len);
     EXPECT_EQ(tape.branch_count(), 2u);
-    expect_run(tape.append(counting<F1>(128, 1).data()), 2, 0);
+    const std::vector<F1> chunk = counting<F1>(128, 1);
+    expect_run(tape.append(std::span<const F1>(chunk).first<128>()), 2, 0);
   }
 }
 
@@ -163,7 +164,7 @@ TEST(VectorCommitmentTapeTest, CommitmentsAreTheWeightedSums) {
   const std::vector<F1> branch = counting<F1>(38, 5);
   tape.append_branch(38, std::span<const F1>(branch));
   const std::vector<F1> chunk = counting<F1>(128, 9);
-  tape.append(chunk.data());
+  tape.append(std::span<const F1>(chunk).first<128>());
   // A dlog block straddling commitments 1 and 2, digits up to 255.
   std::array<uint64_t, 253> digits;
   for (size_t k = 0; k < digits.size(); ++k) digits[k] = (k * 37 + 11) % 256;
@@ -210,6 +211,13 @@ TEST(VectorCommitmentTapeDeathTest, Misuse) {
                "assertion");
   EXPECT_DEATH(VectorCommitmentTape<F1>(256, 0, 0).append_dlog<Ed>(DlogBlockValues<F1, Ed>{digits, three, F1::ONE}),
                "padding.len\\(\\) <= \\(255 - dlog_bits\\)");
+  // A digit of 256 would enter commit's per-bit sum as 0.
+  for (const uint64_t digit : {uint64_t{256}, uint64_t{1} << 63}) {
+    std::array<uint64_t, 253> too_large{};
+    too_large[252] = digit;
+    EXPECT_DEATH(VectorCommitmentTape<F1>(256, 0, 0).append_dlog<Ed>(DlogBlockValues<F1, Ed>{too_large, {}, F1::ONE}),
+                 "every digit <= 255");
+  }
   Poly<F1> not_normalised = divisor<F1>(2, 2);
   not_normalised.x_coefficients[0] = F1::from_u64(2);
   EXPECT_DEATH(VectorCommitmentTape<F1>(256, 0, 0).append_divisor<Ed>(

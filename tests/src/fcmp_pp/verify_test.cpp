@@ -27,6 +27,7 @@ using fcmp_host::Bytes32;
 using fcmp_host::CurveTree;
 using fcmp_host::OwnedOutput;
 using fcmp_host::Transaction;
+using fcmp::FcmpPlusPlus;
 
 bool large_proofs_skipped() {
 #ifdef _WIN32
@@ -91,7 +92,8 @@ Outcome verify_tx(const Transaction& tx, const fcmp_pp_tree_root* root, size_t n
 std::vector<uint8_t> input_tuples(const Transaction& tx) {
   std::vector<uint8_t> tuples;
   for (size_t k = 0; k < tx.pseudo_outs.size(); ++k) {
-    tuples.insert(tuples.end(), tx.proof.begin() + 480 * k, tx.proof.begin() + 480 * k + 96);
+    const auto record = tx.proof.begin() + FcmpPlusPlus::kInputRecordSize * k;
+    tuples.insert(tuples.end(), record, record + FcmpPlusPlus::kRecordPointsSize);
     tuples.insert(tuples.end(), tx.pseudo_outs[k].begin(), tx.pseudo_outs[k].end());
   }
   return tuples;
@@ -100,8 +102,9 @@ std::vector<uint8_t> input_tuples(const Transaction& tx) {
 bool verify_membership_of(const Transaction& tx, const fcmp_pp_tree_root* root, size_t n_layers) {
   const std::vector<uint8_t> tuples = input_tuples(tx);
   const size_t n = tx.pseudo_outs.size();
-  return fcmp_pp_verify_membership(tuples.data(), n, root, n_layers, tx.proof.data() + 480 * n,
-                                   tx.proof.size() - 480 * n);
+  const size_t records = FcmpPlusPlus::kInputRecordSize * n;
+  return fcmp_pp_verify_membership(tuples.data(), n, root, n_layers, tx.proof.data() + records,
+                                   tx.proof.size() - records);
 }
 
 struct RootDeleter {
@@ -315,7 +318,7 @@ struct Tamper {
 // Offsets inside an FCMP++ proof of one input over L layers.
 struct Layout {
   size_t a1, a2, log_c1;
-  size_t membership() const { return 480; }
+  size_t membership() const { return FcmpPlusPlus::kInputRecordSize; }
   size_t selene_commitment() const { return membership(); }
   size_t helios_commitment() const { return membership() + 32 * a1; }
   size_t selene_ac_proof() const { return membership() + 32 * (a1 + a2); }
