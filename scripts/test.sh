@@ -13,9 +13,11 @@ for variant in native limb32; do
   args=()
   [ "$variant" = limb32 ] && args+=(-DFCMP_LIMB32=ON)
   echo "== build ($variant)"
+  start=$SECONDS
   ./scripts/build.sh "build/$variant" "${args[@]}"
   echo "== test ($variant)"
   ctest --test-dir "build/$variant" --output-on-failure -j "$(nproc)"
+  echo "== $variant: $((SECONDS - start)) s"
 done
 
 # The inline assembly of the x86-64 kernels must also fit beside a frame
@@ -64,4 +66,7 @@ echo "== fuzz: $((SECONDS - start)) s"
 # The real target: the library and its portable tests cross-built for i686
 # Windows and run under Wine.
 echo "== build and test (i686 windows)"
+start=$SECONDS
 ./scripts/test_windows.sh
+echo "== i686 windows: $((SECONDS - start)) s"
+echo "== every stage passed in $SECONDS s"
