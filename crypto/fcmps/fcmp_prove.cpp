@@ -47,16 +47,10 @@ G branch_hash(const Generators<G>& generators, const G& hash_init, std::span<con
 std::variant<SelenePoint, HeliosPoint> tree_root(const FcmpParams& params, const RootBranch& root) {
   switch (root.tag) {
     case RootBranch::Tag::Leaves: {
-      SecretVec<F1> values;
-      values.reserve(checked_mul(root.leaves.size(), 6));
-      for (const Output& output : root.leaves) {
-        for (const EdwardsPoint* point : {&output.o, &output.i, &output.c}) {
-          const Wiped<AffinePair<F1>> xy = output_xy(*point);
-          values.push_back(xy.value.x);
-          values.push_back(xy.value.y);
-        }
-      }
-      return branch_hash<SelenePoint>(params.selene_generators(), params.selene_hash_init(), values);
+      // The chunk's own values: its zero padding adds nothing to the hash.
+      const SecretVec<F1> values = flatten_leaves(root.leaves);
+      return branch_hash<SelenePoint>(params.selene_generators(), params.selene_hash_init(),
+                                      std::span<const F1>(values).first(checked_mul(root.leaves.size(), 6)));
     }
     case RootBranch::Tag::C1:
       return branch_hash<SelenePoint>(params.selene_generators(), params.selene_hash_init(), root.c1);

@@ -1,6 +1,8 @@
 #include "input-proofs/sal/rerandomized_output.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "crypto/ed25519/ed25519_suite.h"
 #include "multiexp/multiexp_curves.h"
@@ -27,13 +29,21 @@ void wipe_all(EdwardsPoint& a, EdwardsPoint& b, EdwardsPoint& c, EdwardsPoint& d
   for (Scalar* s : {&w, &x, &y, &z}) wipe_value(*s);
 }
 
+// r_i·V + r_r_i·T, the R the two scalars open, in constant time.
+EdwardsPoint opened_r(const Scalar& r_i, const Scalar& r_r_i) {
+  std::array<MultiexpPair<EdwardsPoint>, 2> pairs = {{{r_i, FCMP_PLUS_PLUS_V()}, {r_r_i, T()}}};
+  const EdwardsPoint r = multiexp<EdwardsPoint>(std::span<const MultiexpPair<EdwardsPoint>>(pairs));
+  for (MultiexpPair<EdwardsPoint>& pair : pairs) wipe_value(pair.first);
+  return r;
+}
+
 }  // namespace
 
 void RerandomizedOutput::set_points(const EdwardsPoint& O, const EdwardsPoint& I,
                                     const EdwardsPoint& C) {
   O_tilde = O + T() * r_o;
   I_tilde = I + FCMP_PLUS_PLUS_U() * r_i;
-  R = FCMP_PLUS_PLUS_V() * r_i + T() * r_r_i;
+  R = opened_r(r_i, r_r_i);
   C_tilde = C + EdwardsPoint::generator() * r_c;
 }
 
@@ -65,11 +75,9 @@ void RerandomizedOutput::write(std::span<uint8_t, kSize> out) const {
 InputTuple RerandomizedOutput::input() const { return compress(O_tilde, I_tilde, R, C_tilde); }
 
 Choice RerandomizedOutput::r_matches_scalars() const {
-  std::array<MultiexpPair<EdwardsPoint>, 2> pairs = {{{r_i, FCMP_PLUS_PLUS_V()}, {r_r_i, T()}}};
-  EdwardsPoint opened = multiexp<EdwardsPoint>(std::span<const MultiexpPair<EdwardsPoint>>(pairs));
+  EdwardsPoint opened = opened_r(r_i, r_r_i);
   const Choice matches = opened.ct_eq(R);
   opened.zeroize();
-  for (MultiexpPair<EdwardsPoint>& pair : pairs) wipe_value(pair.first);
   return matches;
 }
 
